@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wf {
+
+/// What one run of the game was asked to do, as parsed from the command line.
+struct RunOptions {
+    bool headless = false;
+    /// Build index of the first scene.
+    int startScene = 0;
+    /// Progress store and analytics files. Empty: the per-user data folder.
+    std::filesystem::path dataDir;
+    /// Scenes, prefabs and settings. Empty: the compiled-in folder, else `data` beside the binary.
+    std::filesystem::path dataRoot;
+    /// Store values written, in order, before the first scene loads.
+    std::vector<std::pair<std::string, std::int32_t>> storeValues;
+    std::optional<std::filesystem::path> script;
+    /// Stop after this many seconds of unscaled time.
+    std::optional<double> seconds;
+    std::uint64_t seed = 0;
+    /// The player's jet ski rides itself, as computer riders do.
+    bool autopilot = false;
+    /// JSON lines on stdout.
+    bool trace = false;
+};
+
+} // namespace wf

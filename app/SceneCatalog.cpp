@@ -1,0 +1,66 @@
+#include "app/SceneCatalog.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace wf {
+
+std::optional<std::vector<SceneEntry>> loadSceneCatalog(const std::filesystem::path& dataRoot, std::string& error)
+{
+    const std::filesystem::path file = dataRoot / kSceneCatalogFile;
+    auto fail = [&](std::string_view where, std::string_view message) {
+        error = fmt::format("{}: {}: {}", file.string(), where, message);
+        return std::nullopt;
+    };
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("/", "cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        return fail("/", e.what());
+    }
+
+    if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array()) {
+        return fail("/scenes", "expected an array of scenes");
+    }
+    std::vector<SceneEntry> entries;
+    std::set<int> seen;
+    const auto& scenes = root["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const auto& s = scenes[i];
+        const std::string at = fmt::format("/scenes/{}", i);
+        if (!s.is_object()) return fail(at, "expected an object");
+        const auto index = s.find("index");
+        if (index == s.end() || !index->is_number_integer() || index->get<std::int64_t>() < 0 ||
+            index->get<std::int64_t>() > 1000) {
+            return fail(at + "/index", "expected a build index from 0 to 1000");
+        }
+        const auto name = s.find("name");
+        if (name == s.end() || !name->is_string() || name->get<std::string>().empty()) {
+            return fail(at + "/name", "expected a non-empty string");
+        }
+        const auto path = s.find("file");
+        if (path == s.end() || !path->is_string() || path->get<std::string>().empty()) {
+            return fail(at + "/file", "expected a non-empty string");
+        }
+        const std::filesystem::path relative(path->get<std::string>());
+        if (relative.is_absolute() || relative.lexically_normal().string().starts_with("..")) {
+            return fail(at + "/file", "must stay inside the scenes folder");
+        }
+        SceneEntry entry{index->get<int>(), name->get<std::string>(),
+                         std::filesystem::path(kSceneCatalogFile).parent_path() / relative.lexically_normal()};
+        if (!seen.insert(entry.index).second) return fail(at + "/index", fmt::format("index {} is listed twice", entry.index));
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace wf

@@ -1,0 +1,98 @@
+#include "platform/effects/ParticleSpray.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/SceneNode.h"
+
+#include <cmath>
+
+namespace wf {
+
+void ParticleSpray::describe(TypeBuilder<ParticleSpray>& t)
+{
+    t.field("emitting", &ParticleSpray::emitting_)
+        .field("minEmission", &ParticleSpray::minEmission_)
+        .field("maxEmission", &ParticleSpray::maxEmission_)
+        .field("minLifetime", &ParticleSpray::minLifetime_)
+        .field("maxLifetime", &ParticleSpray::maxLifetime_)
+        .field("minSize", &ParticleSpray::minSize_)
+        .field("maxSize", &ParticleSpray::maxSize_)
+        .field("localVelocity", &ParticleSpray::localVelocity_)
+        .field("randomVelocity", &ParticleSpray::randomVelocity_)
+        .field("gravity", &ParticleSpray::gravity_)
+        .field("color", &ParticleSpray::color_)
+        .field("material", &ParticleSpray::material_)
+        .field("maxParticles", &ParticleSpray::maxParticles_)
+        .operation("Emit", &ParticleSpray::emitBurst)
+        .operation("EmitCount", &ParticleSpray::emit)
+        .operation("SetEmitting", &ParticleSpray::setEmitting)
+        .describedAs([](const ParticleSpray& s) { return s.emittedCount(); });
+}
+
+void ParticleSpray::emitBurst()
+{
+    const float count = random_.range(minEmission(), maxEmission());
+    emit(static_cast<int>(std::lround(count)));
+}
+
+bool ParticleSpray::emit(int count)
+{
+    if (count <= 0 || !isActiveAndEnabled()) return false;
+    ++burstCount_;
+    spawn(count);
+    return true;
+}
+
+void ParticleSpray::spawn(std::int64_t count)
+{
+    emittedCount_ += count;
+    const auto room = static_cast<std::int64_t>(maxParticles()) - static_cast<std::int64_t>(particles_.size());
+    const std::int64_t made = count < room ? count : (room > 0 ? room : 0);
+    const SceneNode& n = node();
+    const Vec3 origin = n.position();
+    const Vec3 velocity = n.transformDirection(localVelocity_);
+    for (std::int64_t i = 0; i < made; ++i) {
+        Particle p;
+        p.position = origin;
+        p.velocity = velocity + Vec3{random_.range(-randomVelocity_.x, randomVelocity_.x),
+                                     random_.range(-randomVelocity_.y, randomVelocity_.y),
+                                     random_.range(-randomVelocity_.z, randomVelocity_.z)};
+        p.lifetime = nonNegative(random_.range(minLifetime_, maxLifetime_));
+        p.size = nonNegative(random_.range(minSize_, maxSize_));
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSpray::onFrame()
+{
+    const float dt = engine().time().deltaTime();
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity.y -= gravity_ * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+    if (!emitting_) {
+        pending_ = 0.0;
+        return;
+    }
+    pending_ += static_cast<double>(emissionRate()) * static_cast<double>(dt);
+    const double whole = std::floor(pending_);
+    if (whole >= 1.0) {
+        pending_ -= whole;
+        spawn(static_cast<std::int64_t>(whole));
+    }
+}
+
+void ParticleSpray::onDisable()
+{
+    particles_.clear();
+    pending_ = 0.0;
+}
+
+} // namespace wf

@@ -1,0 +1,76 @@
+#include "platform/engine/CallbackLists.h"
+
+namespace wf {
+
+void CallbackLists::add(Component& c)
+{
+    for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {
+        if ((c.callbackMask_ & (1u << k)) && c.listSlot_[k] < 0) {
+            c.listSlot_[k] = static_cast<std::int32_t>(lists_[k].size());
+            lists_[k].push_back(&c);
+        }
+    }
+    if (!c.started_ && c.startSlot_ < 0) {
+        c.startSlot_ = static_cast<std::int32_t>(starts_.size());
+        starts_.push_back(&c);
+    }
+}
+
+void CallbackLists::remove(Component& c)
+{
+    for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {
+        if (c.listSlot_[k] >= 0) {
+            lists_[k][static_cast<std::size_t>(c.listSlot_[k])] = nullptr;
+            c.listSlot_[k] = -1;
+            holes_ = true;
+        }
+    }
+    if (c.startSlot_ >= 0) {
+        starts_[static_cast<std::size_t>(c.startSlot_)] = nullptr;
+        c.startSlot_ = -1;
+    }
+    if (walking_ == 0) sweep();
+}
+
+void CallbackLists::runStarts()
+{
+    ++walking_;
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+        Component* c = starts_[i];
+        if (!c) continue;
+        starts_[i] = nullptr;
+        c->startSlot_ = -1;
+        if (c->live_ && !c->started_) {
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+    starts_.clear();
+    --walking_;
+    sweep();
+}
+
+void CallbackLists::sweep()
+{
+    if (walking_ != 0 || !holes_) return;
+    for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {
+        auto& list = lists_[k];
+        std::size_t out = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->listSlot_[k] = static_cast<std::int32_t>(out);
+            list[out++] = c;
+        }
+        list.resize(out);
+    }
+    holes_ = false;
+}
+
+std::size_t CallbackLists::size(FrameCallback which) const
+{
+    std::size_t n = 0;
+    for (Component* c : lists_[static_cast<std::size_t>(which)]) n += c != nullptr;
+    return n;
+}
+
+} // namespace wf

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+#include <array>
+#include <vector>
+
+namespace wf {
+
+/// One list per frame callback, holding only the live components whose type overrides it,
+/// plus the queue of components waiting for their first run. Removal leaves a hole that is
+/// swept after the walk, so callbacks may enable, disable or destroy anything while a list is
+/// walked; components added during a walk are reached in the same walk.
+class CallbackLists {
+public:
+    void add(Component& c);
+    void remove(Component& c);
+
+    /// Runs `fn` on each component of the list that has started.
+    template <class Fn>
+    void forEachStarted(FrameCallback which, Fn&& fn)
+    {
+        auto& list = lists_[static_cast<std::size_t>(which)];
+        ++walking_;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (Component* c = list[i]; c && c->started_) fn(*c);
+        }
+        --walking_;
+        sweep();
+    }
+
+    /// Runs onStart for every queued component still live, including ones queued meanwhile.
+    void runStarts();
+
+    [[nodiscard]] std::size_t size(FrameCallback which) const;
+
+private:
+    void sweep();
+
+    std::array<std::vector<Component*>, kFrameCallbackCount> lists_;
+    std::vector<Component*> starts_;
+    int walking_ = 0;
+    bool holes_ = false;
+};
+
+} // namespace wf

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/core/Log.h"
+#include "platform/engine/CallbackLists.h"
+#include "platform/input/Input.h"
+#include "platform/registry/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/sequence/SequenceScheduler.h"
+#include "platform/time/Time.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wf {
+
+class Browser;
+class KeyValueStore;
+class PhysicsWorld;
+class Random;
+
+struct EngineOptions {
+    bool headless = true;
+    std::uint64_t seed = 0;
+};
+
+/// The engine: clock, input, scenes, lifecycle, sequences, physics and the services game code
+/// reaches through its components. One frame (frame()) runs, in order:
+///   time; physics (physics-step callbacks, world step, contacts) per whole fixed step;
+///   first-run callbacks; frame callbacks; due delayed calls then sequences; after-frame
+///   callbacks; render hook; queued destruction; a requested scene load.
+/// Input is written by the caller before frame(). Main thread only.
+class Engine {
+public:
+    /// Fills a freshly made, not yet live scene. Returns false (after logging why) when the
+    /// scene cannot be built; the current scene then stays.
+    using SceneBuilder = std::function<bool(Scene&)>;
+
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    [[nodiscard]] bool headless() const { return options_.headless; }
+    [[nodiscard]] Log& log() { return log_; }
+    [[nodiscard]] Time& time() { return time_; }
+    [[nodiscard]] const Time& time() const { return time_; }
+    [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Random& random() { return *random_; }
+    [[nodiscard]] Browser& browser() { return *browser_; }
+    [[nodiscard]] KeyValueStore& store() { return *store_; }
+    /// Replaces the progress store (an in-memory one is there from the start).
+    void setStore(std::unique_ptr<KeyValueStore> store);
+    [[nodiscard]] ComponentRegistry& registry() { return registry_; }
+    [[nodiscard]] SequenceScheduler& sequences() { return sequences_; }
+    [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
+
+    // Scenes.
+    void setSceneBuilder(int buildIndex, std::string name, SceneBuilder builder);
+    /// Loads (or reloads) a scene by build index after the current frame.
+    void loadScene(int buildIndex);
+    /// Loads at once; for start-up and tests, never from inside a callback.
+    bool loadSceneNow(int buildIndex);
+    [[nodiscard]] Scene& activeScene() { return *active_; }
+    [[nodiscard]] Scene& persistentScene() { return *persistent_; }
+    /// Called after every scene load with its build index.
+    void setSceneLoadObserver(std::function<void(int)> observer) { sceneObserver_ = std::move(observer); }
+    /// Moves the node's root into the persistent scene, where scene loads leave it alone.
+    void keepAcrossLoads(SceneNode& node);
+
+    // Destruction: destroy() takes effect at the end of the frame, destroyImmediate() now.
+    // Handles to the object stop resolving as soon as its callbacks have run.
+    void destroy(SceneNode& node);
+    void destroy(Component& component);
+    void destroyImmediate(SceneNode& node);
+    void destroyImmediate(Component& component);
+
+    // Finding.
+    /// An active node by name (anywhere) or by '/'-path from a root.
+    [[nodiscard]] SceneNode* find(std::string_view nameOrPath) const;
+    /// Any node by '/'-path from a root, active or not; the active scene first.
+    [[nodiscard]] SceneNode* findPath(std::string_view path) const;
+    /// The first component of the type on an active node; the active scene first.
+    template <class T>
+    [[nodiscard]] T* findComponent() const
+    {
+        T* found = nullptr;
+        visitActive([&](SceneNode& n) {
+            found = n.getComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    [[nodiscard]] Component* findComponent(const ComponentType& type) const;
+
+    // The frame.
+    void frame(float unscaledDt);
+    void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    /// Asks the application to end after this frame; runs onApplicationQuit once.
+    void quit();
+    [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+
+    /// Number of fixed steps a frame may run before the rest of its time is dropped.
+    static constexpr int kMaxPhysicsStepsPerFrame = 20;
+
+private:
+    friend class SceneNode;
+    friend class Component;
+    friend class Scene;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+
+    // Lifecycle, driven by SceneNode and Component.
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void destroyNodeNow(SceneNode& node);
+    void destroyComponentNow(Component& c);
+    void runPhysicsSteps();
+    void applyPendingLoad();
+    void flushDestroyQueue();
+
+    /// Visits active nodes depth first, active scene then persistent; stops when fn returns true.
+    template <class Fn>
+    void visitActive(Fn&& fn) const;
+
+    EngineOptions options_;
+    Log log_;
+    Time time_;
+    Input input_;
+    ComponentRegistry registry_;
+    CallbackLists callbacks_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Browser> browser_;
+    std::unique_ptr<KeyValueStore> store_;
+    SequenceScheduler sequences_{time_};
+    std::unique_ptr<PhysicsWorld> physics_;
+
+    std::map<int, SceneEntry> sceneBuilders_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::function<void(int)> sceneObserver_;
+    std::function<void()> renderHook_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    double physicsAccumulator_ = 0.0;
+    int pendingLoad_ = -1;
+    bool hasPendingLoad_ = false;
+    bool quitRequested_ = false;
+    bool quitNotified_ = false;
+};
+
+template <class Fn>
+void Engine::visitActive(Fn&& fn) const
+{
+    struct Walk {
+        Fn& fn;
+        bool node(SceneNode& n)
+        {
+            if (!n.activeInHierarchy()) return false;
+            if (fn(n)) return true;
+            for (std::size_t i = 0; i < n.childCount(); ++i) {
+                if (node(*n.child(i))) return true;
+            }
+            return false;
+        }
+    } walk{fn};
+    for (const Scene* scene : {active_.get(), persistent_.get()}) {
+        if (!scene) continue;
+        for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+            if (walk.node(*scene->root(i))) return;
+        }
+    }
+}
+
+} // namespace wf

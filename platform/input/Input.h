@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace wf {
+
+enum class Key : std::uint8_t { Escape, Space, Enter, F11, Left, Right, Up, Down, Count };
+
+[[nodiscard]] std::optional<Key> keyFromName(std::string_view name);
+[[nodiscard]] std::string_view keyName(Key key);
+
+/// Virtual axes and this frame's key presses. A backend (window, headless script, on-screen
+/// joysticks) writes them before the frame; game code only reads.
+class Input {
+public:
+    enum class Axis : std::uint8_t { Horizontal, Vertical, Count };
+
+    /// The named axis ("Horizontal" or "Vertical") in [-1, 1]; 0 for an unknown name.
+    [[nodiscard]] float axis(std::string_view name) const;
+    [[nodiscard]] float axis(Axis a) const { return axes_[static_cast<std::size_t>(a)]; }
+    /// Holds a value until changed; clamped to [-1, 1]. Returns false for an unknown name.
+    bool setAxis(std::string_view name, float value);
+    void setAxis(Axis a, float value);
+
+    /// True during the frame the key went down.
+    [[nodiscard]] bool keyDown(Key key) const { return down_[static_cast<std::size_t>(key)]; }
+    void pressKey(Key key) { down_[static_cast<std::size_t>(key)] = true; }
+
+    /// Clears last frame's presses; axes hold.
+    void beginFrame() { down_.fill(false); }
+
+    [[nodiscard]] static std::optional<Axis> axisFromName(std::string_view name);
+
+private:
+    std::array<float, static_cast<std::size_t>(Axis::Count)> axes_{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
+};
+
+} // namespace wf

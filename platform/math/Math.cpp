@@ -1,0 +1,190 @@
+#include "platform/math/Math.h"
+
+#include <glm/geometric.hpp>
+
+namespace wf {
+
+namespace {
+
+// Below this cos(x) the y and z turns can no longer be told apart from float
+// input: a quaternion built in float for x = 90 already has cos(x) near 4e-4.
+constexpr double kGimbalCos = 2e-3;
+
+// Below this |cross| of unit vectors, forward and up count as parallel.
+constexpr float kParallelSine = 1e-5f;
+
+constexpr double kRadToDegD = 180.0 / std::numbers::pi;
+
+float wrap360(double degrees) {
+    double r = std::fmod(degrees, 360.0);
+    if (r < 0.0) {
+        r += 360.0;
+    }
+    auto f = static_cast<float>(r);
+    // Rounding to float (or a tiny negative plus 360) can land on 360 itself;
+    // adding 0 also turns -0 into +0.
+    return f >= 360.0f ? 0.0f : f + 0.0f;
+}
+
+} // namespace
+
+float repeat(float t, float length) {
+    if (!(length > 0.0f)) {
+        return 0.0f;
+    }
+    float r = std::fmod(t, length);
+    if (r < 0.0f) {
+        r += length;
+    }
+    return r >= length ? 0.0f : r + 0.0f;
+}
+
+float deltaAngle(float a, float b) {
+    const float d = repeat(b - a, 360.0f);
+    return d > 180.0f ? d - 360.0f : d;
+}
+
+float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)};
+}
+
+float angleBetween(Vec3 a, Vec3 b) {
+    // Double precision keeps huge and tiny vectors away from overflow and
+    // underflow; atan2 of |cross| and dot stays accurate near 0 and 180, where
+    // acos of a clamped dot loses everything below about 0.03 degrees.
+    const glm::dvec3 da{a};
+    const glm::dvec3 db{b};
+    if (glm::dot(da, da) == 0.0 || glm::dot(db, db) == 0.0) {
+        return 0.0f;
+    }
+    const double sine = glm::length(glm::cross(da, db));
+    return static_cast<float>(std::atan2(sine, glm::dot(da, db)) * kRadToDegD);
+}
+
+float signedAngle(Vec3 from, Vec3 to, Vec3 axis) {
+    const float angle = angleBetween(from, to);
+    const glm::dvec3 turn = glm::cross(glm::dvec3{from}, glm::dvec3{to});
+    return glm::dot(turn, glm::dvec3{axis}) < 0.0 ? -angle : angle;
+}
+
+Vec3 projectOnPlane(Vec3 v, Vec3 normal) {
+    const float nn = glm::dot(normal, normal);
+    if (nn == 0.0f) {
+        return v;
+    }
+    return v - normal * (glm::dot(v, normal) / nn);
+}
+
+Quat angleAxis(float degrees, Vec3 axis) {
+    const float len = glm::length(axis);
+    if (len == 0.0f) {
+        return kQuatIdentity;
+    }
+    return glm::angleAxis(toRadians(degrees), axis / len);
+}
+
+Quat eulerToQuat(Vec3 degrees) {
+    return angleAxis(degrees.y, kVecUp) * angleAxis(degrees.x, kVecRight) *
+           angleAxis(degrees.z, kVecForward);
+}
+
+Vec3 quatToEuler(Quat q) {
+    const double w = q.w;
+    const double x = q.x;
+    const double y = q.y;
+    const double z = q.z;
+    const double n2 = w * w + x * x + y * y + z * z;
+    if (n2 == 0.0) {
+        return Vec3{0.0f};
+    }
+    const double s = 2.0 / n2;  // normalises on the fly
+    // Elements mRC (row, column) of R = Ry(b) Rx(a) Rz(c) that the angles need:
+    //   m12 = -sin a,  m02 = sin b cos a,  m22 = cos b cos a,
+    //   m10 = cos a sin c,  m11 = cos a cos c,
+    //   and, with c = 0: m00 = cos b,  m20 = -sin b.
+    const double m00 = 1.0 - s * (y * y + z * z);
+    const double m02 = s * (x * z + w * y);
+    const double m10 = s * (x * y + w * z);
+    const double m11 = 1.0 - s * (x * x + z * z);
+    const double m12 = s * (y * z - w * x);
+    const double m20 = s * (x * z - w * y);
+    const double m22 = 1.0 - s * (x * x + y * y);
+
+    const double cosA = std::hypot(m10, m11);
+    if (cosA < kGimbalCos) {
+        // Looking straight down or up: y and z turn about the same axis, so
+        // give the whole turn to y. The first column is then (cos b, 0, -sin b).
+        const double pitch = m12 < 0.0 ? 90.0 : -90.0;
+        return {wrap360(pitch), wrap360(std::atan2(-m20, m00) * kRadToDegD), 0.0f};
+    }
+    return {wrap360(std::atan2(-m12, cosA) * kRadToDegD), wrap360(std::atan2(m02, m22) * kRadToDegD),
+            wrap360(std::atan2(m10, m11) * kRadToDegD)};
+}
+
+float yawOf(Quat q) { return quatToEuler(q).y; }
+
+float yawOfDirection(Vec3 dir) {
+    const float yaw = toDegrees(std::atan2(dir.x, dir.z));
+    // atan2(-0, -1) is -180; keep the half-open range.
+    return yaw <= -180.0f ? 180.0f : yaw + 0.0f;
+}
+
+Quat lookRotation(Vec3 forward, Vec3 up) {
+    const float len = glm::length(forward);
+    if (len == 0.0f) {
+        return kQuatIdentity;
+    }
+    const Vec3 f = forward / len;
+    // right = up x forward; up = forward x right (columns of a proper rotation).
+    Vec3 right{0.0f};
+    const float upLen = glm::length(up);
+    if (upLen > 0.0f) {
+        right = glm::cross(up / upLen, f);
+    }
+    if (glm::length(right) < kParallelSine) {
+        right = glm::cross(kVecUp, f);
+        if (glm::length(right) < kParallelSine) {
+            right = kVecRight;
+        }
+    }
+    right = glm::normalize(right);
+    const Vec3 trueUp = glm::cross(f, right);
+    return glm::normalize(glm::quat_cast(glm::mat3{right, trueUp, f}));
+}
+
+Quat lerpRotation(Quat a, Quat b, float t) {
+    const float k = clamp01(t);
+    if (glm::dot(a, b) < 0.0f) {
+        b = -b;
+    }
+    return glm::normalize(a * (1.0f - k) + b * k);
+}
+
+Quat slerpRotation(Quat a, Quat b, float t) {
+    // glm::slerp already takes the shorter way.
+    return glm::normalize(glm::slerp(a, b, clamp01(t)));
+}
+
+float angleBetween(Quat a, Quat b) {
+    // The relative turn conj(a) * b has half-angle atan2(|xyz|, |w|); the ratio
+    // makes the lengths of a and b irrelevant.
+    const Quat rel = glm::conjugate(a) * b;
+    const double sine = glm::length(glm::dvec3{rel.x, rel.y, rel.z});
+    const double cosine = std::abs(static_cast<double>(rel.w));
+    return static_cast<float>(2.0 * std::atan2(sine, cosine) * kRadToDegD);
+}
+
+Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
+    if (!(maxDegrees > 0.0f)) {
+        return from;
+    }
+    const float angle = angleBetween(from, to);
+    if (angle <= maxDegrees) {
+        return to;
+    }
+    return slerpRotation(from, to, maxDegrees / angle);
+}
+
+} // namespace wf

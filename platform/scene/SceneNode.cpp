@@ -1,0 +1,227 @@
+#include "platform/scene/SceneNode.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/ScriptComponent.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace wf {
+
+SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneNode::~SceneNode() = default;
+
+Engine& SceneNode::engine() const { return scene_->engine(); }
+
+void SceneNode::setActive(bool active)
+{
+    if (activeSelf_ == active || destroyed_) {
+        return;
+    }
+    activeSelf_ = active;
+    const bool shouldBe = active && (parent_ ? parent_->activeInHierarchy_ : scene_->isLive());
+    if (shouldBe != activeInHierarchy_) {
+        propagateActivation(shouldBe);
+    }
+}
+
+void SceneNode::propagateActivation(bool becameActive)
+{
+    Engine& e = engine();
+    if (becameActive) {
+        activeInHierarchy_ = true;
+        // Parents first; a callback may deactivate this node again, which ends the walk.
+        for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+            e.activate(*components_[i]);
+        }
+        for (std::size_t i = 0; i < children_.size() && activeInHierarchy_; ++i) {
+            SceneNode& c = *children_[i];
+            if (c.activeSelf_ && !c.activeInHierarchy_) c.propagateActivation(true);
+        }
+        return;
+    }
+    activeInHierarchy_ = false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        SceneNode& c = *children_[i];
+        if (c.activeInHierarchy_) c.propagateActivation(false);
+    }
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.isScript()) e.sequences().endAllFor(static_cast<ScriptComponent&>(c));
+        e.deactivate(c);
+    }
+}
+
+void SceneNode::setParent(SceneNode* parent, bool keepWorldPose)
+{
+    if (parent == parent_ || parent == this || destroyed_) {
+        return;
+    }
+    for (SceneNode* p = parent; p; p = p->parent_) {
+        if (p == this) return; // would make a cycle
+    }
+    const Vec3 worldPosition = position();
+    const Quat worldRotation = rotation();
+
+    std::unique_ptr<SceneNode> self;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+            if (it->get() == this) {
+                self = std::move(*it);
+                siblings.erase(it);
+                break;
+            }
+        }
+    } else {
+        self = scene_->detachRoot(*this);
+    }
+    if (!self) return;
+
+    Scene& target = parent ? parent->scene() : *scene_;
+    if (&target != scene_) {
+        struct Rehome {
+            static void apply(SceneNode& n, Scene& s)
+            {
+                n.scene_ = &s;
+                for (auto& c : n.children_) apply(*c, s);
+            }
+        };
+        Rehome::apply(*this, target);
+    }
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(std::move(self));
+    } else {
+        target.adoptRoot(std::move(self));
+    }
+    if (keepWorldPose) {
+        setPositionAndRotation(worldPosition, worldRotation);
+    } else {
+        touchTransform();
+    }
+    const bool shouldBe = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : scene_->isLive());
+    if (shouldBe != activeInHierarchy_) propagateActivation(shouldBe);
+}
+
+SceneNode* SceneNode::child(std::size_t index) const
+{
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+SceneNode* SceneNode::findChild(std::string_view name) const
+{
+    for (const auto& c : children_) {
+        if (c->name_ == name && !c->destroyed_) return c.get();
+    }
+    return nullptr;
+}
+
+SceneNode* SceneNode::findPath(std::string_view path) const
+{
+    const SceneNode* node = this;
+    while (!path.empty() && node) {
+        const auto slash = path.find('/');
+        const std::string_view head = path.substr(0, slash);
+        node = head.empty() ? node : node->findChild(head);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<SceneNode*>(node);
+}
+
+std::string SceneNode::path() const
+{
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+void SceneNode::setLocalPosition(Vec3 p)
+{
+    localPosition_ = p;
+    touchTransform();
+}
+
+void SceneNode::setLocalRotation(Quat q)
+{
+    localRotation_ = glm::normalize(q);
+    touchTransform();
+}
+
+void SceneNode::setLocalScale(Vec3 s)
+{
+    localScale_ = s;
+    touchTransform();
+}
+
+Vec3 SceneNode::localEulerAngles() const { return quatToEuler(localRotation_); }
+
+void SceneNode::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
+
+Vec3 SceneNode::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+Quat SceneNode::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void SceneNode::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+
+void SceneNode::setRotation(Quat q)
+{
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void SceneNode::setPositionAndRotation(Vec3 p, Quat q)
+{
+    if (parent_) {
+        localPosition_ = parent_->inverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    touchTransform();
+}
+
+Vec3 SceneNode::eulerAngles() const { return quatToEuler(rotation()); }
+
+void SceneNode::setEulerAngles(Vec3 degrees) { setRotation(eulerToQuat(degrees)); }
+
+Vec3 SceneNode::forward() const { return forwardOf(rotation()); }
+
+Vec3 SceneNode::up() const { return upOf(rotation()); }
+
+Vec3 SceneNode::right() const { return rightOf(rotation()); }
+
+Vec3 SceneNode::transformPoint(Vec3 local) const
+{
+    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
+
+Vec3 SceneNode::inverseTransformPoint(Vec3 world) const
+{
+    const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+            safeDiv(unrotated.z, localScale_.z)};
+}
+
+Vec3 SceneNode::transformDirection(Vec3 local) const { return rotation() * local; }
+
+Vec3 SceneNode::inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+
+Component& SceneNode::attach(std::unique_ptr<Component> component)
+{
+    Component& c = *component;
+    c.node_ = this;
+    if (!c.type_) {
+        c.type_ = engine().registry().find(std::type_index(typeid(c)));
+    }
+    components_.push_back(std::move(component));
+    if (activeInHierarchy_) {
+        engine().activate(c);
+    }
+    return c;
+}
+
+} // namespace wf

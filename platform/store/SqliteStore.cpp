@@ -1,0 +1,281 @@
+#include "platform/store/SqliteStore.h"
+
+#include "platform/core/Log.h"
+
+#include <fmt/chrono.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdint>
+#include <chrono>
+#include <ctime>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace wf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+constexpr const char* kSelectAll = "SELECT key, value FROM progress";
+constexpr const char* kUpsert =
+    "INSERT INTO progress (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+// Long enough to ride out a brief lock, short enough not to stall a frame for long.
+constexpr int kBusyTimeoutMs = 200;
+// Files SQLite keeps beside the database; they belong to it and move with it.
+constexpr std::array<const char*, 3> kCompanionSuffixes = {"-journal", "-wal", "-shm"};
+constexpr const char* kMemoryOnly = "progress is kept in memory for this run only";
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+int prepare(sqlite3* db, const char* sql, Statement& out)
+{
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+}
+
+bool isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string utcStamp()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
+}
+
+fs::path appendToName(const fs::path& file, std::string_view suffix)
+{
+    fs::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+/// Renames file (and its companions) to a free "<name>.damaged-<stamp>" name.
+bool moveAside(const fs::path& file, fs::path& aside, std::error_code& ec)
+{
+    const fs::path base = appendToName(file, ".damaged-" + utcStamp());
+    aside = base;
+    for (int n = 2; fs::exists(aside, ec) || fs::is_symlink(aside, ec); ++n) {
+        aside = appendToName(base, fmt::format("-{}", n));
+    }
+    fs::rename(file, aside, ec);
+    if (ec) {
+        return false;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        const fs::path companion = appendToName(file, suffix);
+        std::error_code ignored;
+        if (fs::exists(companion, ignored)) {
+            fs::rename(companion, appendToName(aside, suffix), ignored);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(fs::path file, Log& log) : file_(std::move(file)), log_(&log) {}
+
+SqliteStore::~SqliteStore() { detach(); }
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, Log& log)
+{
+    std::unique_ptr<SqliteStore> store(new SqliteStore(file, log));
+    const std::string name = file.string();
+
+    const fs::path folder = file.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) {
+            log.writef("Could not create the data folder {} ({}); {}", folder.string(), ec.message(), kMemoryOnly);
+            return store;
+        }
+    }
+
+    const Attempt first = store->attach();
+    if (first.outcome == Outcome::Ready) {
+        return store;
+    }
+    if (first.outcome == Outcome::Unavailable) {
+        log.writef("Could not open the progress store {} ({}); {}", name, first.reason, kMemoryOnly);
+        return store;
+    }
+
+    fs::path aside;
+    std::error_code ec;
+    if (!moveAside(file, aside, ec)) {
+        log.writef("The progress store {} is damaged ({}) and could not be moved aside ({}); {}", name,
+                   first.reason, ec.message(), kMemoryOnly);
+        return store;
+    }
+    log.writef("The progress store {} was damaged ({}); kept it as {} and started a fresh store", name,
+               first.reason, aside.string());
+
+    const Attempt fresh = store->attach();
+    if (fresh.outcome != Outcome::Ready) {
+        log.writef("Could not create a fresh progress store {} ({}); {}", name, fresh.reason, kMemoryOnly);
+    }
+    return store;
+}
+
+SqliteStore::Attempt SqliteStore::attach()
+{
+    std::error_code ec;
+    const bool existed = fs::exists(file_, ec);
+    const std::u8string path = file_.u8string();
+    const int opened = sqlite3_open_v2(reinterpret_cast<const char*>(path.c_str()), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
+        // An existing file we cannot open is as good as damaged; a missing one points at
+        // the folder, which moving things aside would not fix.
+        const bool unreadable = existed && (opened & 0xff) == SQLITE_CANTOPEN;
+        return fail(opened, unreadable ? Outcome::Damaged : Outcome::Unavailable);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // SQLite would otherwise delete a write-ahead log it finds beside the file when this
+    // connection closes, before we could keep it aside with a damaged file.
+    int keepLog = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
+
+    Statement check;
+    int rc = prepare(db_, "PRAGMA integrity_check(1)", check);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check.get());
+    }
+    if (rc == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (verdict == nullptr || std::string_view(verdict) != "ok") {
+            const std::string reason = fmt::format("failed the integrity check: {}", verdict ? verdict : "no verdict");
+            check.reset();
+            detach();
+            return {Outcome::Damaged, reason};
+        }
+    } else if (rc != SQLITE_DONE) {
+        // Locked or out of resources is not damage: leave the file alone.
+        return fail(rc, Outcome::Unavailable);
+    }
+    check.reset();
+
+    // Synchronous commits are what make "written means kept" hold across a crash or power cut.
+    rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        return fail(rc, Outcome::Unavailable);
+    }
+    return prepareAndLoad();
+}
+
+SqliteStore::Attempt SqliteStore::prepareAndLoad()
+{
+    Statement upsert;
+    Statement select;
+    int rc = prepare(db_, kUpsert, upsert);
+    if (rc == SQLITE_OK) {
+        rc = prepare(db_, kSelectAll, select);
+    }
+    if (rc != SQLITE_OK) {
+        // A table of that name that is not ours: only a fresh file helps.
+        const bool wrongLayout = (rc & 0xff) == SQLITE_ERROR;
+        return fail(rc, wrongLayout ? Outcome::Damaged : Outcome::Unavailable,
+                    wrongLayout ? "the progress table has an unexpected layout: " : "");
+    }
+
+    std::vector<std::pair<std::string, std::int32_t>> loaded;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+        const auto keyBytes = static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0));
+        if (keyText == nullptr) {
+            continue;
+        }
+        std::string key(keyText, keyBytes);
+        const sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
+        if (sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER || value < INT32_MIN || value > INT32_MAX) {
+            log_->writef("Ignored the stored value of \"{}\" in {}: not a 32-bit integer", key, file_.string());
+            continue;
+        }
+        loaded.emplace_back(std::move(key), static_cast<std::int32_t>(value));
+    }
+    if (rc != SQLITE_DONE) {
+        return fail(rc, Outcome::Unavailable);
+    }
+    for (const auto& [key, value] : loaded) {
+        values_.setInt(key, value);
+    }
+
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        log_->writef("The progress store {} is read-only; {}", file_.string(), kMemoryOnly);
+        upsert.reset();
+        detach();
+        return {Outcome::Ready, {}};
+    }
+    upsert_ = upsert.release();
+    return {Outcome::Ready, {}};
+}
+
+SqliteStore::Attempt SqliteStore::fail(int code, Outcome otherwise, std::string_view context)
+{
+    Attempt attempt{isDamage(code) ? Outcome::Damaged : otherwise, fmt::format("{}{}", context, describeFailure(code))};
+    detach();
+    return attempt;
+}
+
+void SqliteStore::detach()
+{
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    // Closes once the last statement is finalised, even if one is still alive here.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::string SqliteStore::describeFailure(int code) const
+{
+    return db_ != nullptr ? std::string(sqlite3_errmsg(db_)) : std::string(sqlite3_errstr(code));
+}
+
+std::int32_t SqliteStore::doGetInt(std::string_view key, std::int32_t defaultValue) const
+{
+    return values_.getInt(key, defaultValue);
+}
+
+void SqliteStore::doSetInt(std::string_view key, std::int32_t value)
+{
+    values_.setInt(key, value);
+    if (upsert_ == nullptr) {
+        return;
+    }
+    // An empty view may carry a null pointer, which SQLite would store as NULL.
+    const char* text = key.empty() ? "" : key.data();
+    int rc = sqlite3_bind_text64(upsert_, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_bind_int(upsert_, 2, value);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(upsert_);
+    }
+    const std::string reason = rc == SQLITE_DONE ? std::string() : describeFailure(rc);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) {
+        log_->writef("Could not save \"{}\" = {} in the progress store ({}); the value holds for this run only", key,
+                     value, reason);
+    }
+}
+
+} // namespace wf

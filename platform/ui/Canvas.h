@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/registry/ComponentRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Vec2.h"
+
+namespace wf {
+
+/// The root of a user-interface tree. Layout happens in canvas units, a space sized so that
+/// the reference resolution (a landscape phone, 1920 x 1080 by default) fills the window
+/// whatever its real size: the window build draws crisply at any size by mapping canvas
+/// units to pixels with toWindow().
+///
+/// Canvas space has its origin at the lower-left corner, y up. Window space is in pixels
+/// with its origin at the upper-left corner, y down, as pointer events arrive.
+///
+/// The scale between them blends the width ratio and the height ratio geometrically by
+/// `matchWidthOrHeight` (0 keeps the reference width, 1 keeps the reference height). The
+/// default 1 suits landscape phones: the height stays 1080 units and wider screens gain
+/// room at the sides instead of squashing the layout vertically.
+class Canvas : public Component {
+public:
+    static void describe(TypeBuilder<Canvas>& t);
+
+    [[nodiscard]] Vec2 referenceResolution() const { return referenceResolution_; }
+    void setReferenceResolution(Vec2 size) { referenceResolution_ = size; }
+    [[nodiscard]] float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+    void setMatchWidthOrHeight(float match) { matchWidthOrHeight_ = match; }
+    /// Canvases draw in increasing order; the highest takes pointer hits first.
+    [[nodiscard]] int sortOrder() const { return sortOrder_; }
+    void setSortOrder(int order) { sortOrder_ = order; }
+
+    /// Window size in pixels; until the window build sets one (and always in headless mode)
+    /// it is the reference resolution.
+    [[nodiscard]] Vec2 windowSize() const;
+    void setWindowSize(Vec2 pixels) { windowSize_ = pixels; }
+
+    /// Pixels per canvas unit for the current window.
+    [[nodiscard]] float scaleFactor() const { return scaleFactorFor(referenceResolution_, matchWidthOrHeight_, windowSize()); }
+    /// The whole canvas in canvas units: (0, 0) to window size / scale factor.
+    [[nodiscard]] Rect rect() const;
+    [[nodiscard]] Vec2 toWindow(Vec2 canvasPoint) const { return canvasToWindow(canvasPoint, scaleFactor(), windowSize()); }
+    [[nodiscard]] Vec2 toCanvas(Vec2 windowPoint) const { return windowToCanvas(windowPoint, scaleFactor(), windowSize()); }
+
+    /// Pixels per canvas unit for a window: 2^lerp(log2(w / refW), log2(h / refH), match),
+    /// match clamped to 0..1. Sizes that are not positive give 1.
+    [[nodiscard]] static float scaleFactorFor(Vec2 reference, float match, Vec2 window);
+    [[nodiscard]] static Vec2 canvasToWindow(Vec2 canvasPoint, float scale, Vec2 window);
+    [[nodiscard]] static Vec2 windowToCanvas(Vec2 windowPoint, float scale, Vec2 window);
+
+private:
+    Vec2 referenceResolution_{1920.0f, 1080.0f};
+    float matchWidthOrHeight_ = 1.0f;
+    int sortOrder_ = 0;
+    Vec2 windowSize_{0.0f, 0.0f};
+};
+
+} // namespace wf

@@ -1,0 +1,53 @@
+#include "platform/ui/UILayout.h"
+
+#include "platform/scene/SceneNode.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TweenPanel.h"
+#include "platform/ui/UIRect.h"
+
+#include <vector>
+
+namespace wf {
+
+const Canvas* canvasOf(const SceneNode& node)
+{
+    for (const SceneNode* n = &node; n; n = n->parent()) {
+        if (const auto* canvas = n->getComponent<Canvas>()) return canvas;
+    }
+    return nullptr;
+}
+
+UIPlacement placementOf(const SceneNode& node)
+{
+    UIPlacement out;
+    out.canvas = canvasOf(node);
+
+    // The chain from just below the canvas node down to `node`.
+    std::vector<const SceneNode*> chain;
+    for (const SceneNode* n = &node; n; n = n->parent()) {
+        if (out.canvas && n == &out.canvas->node()) break;
+        chain.push_back(n);
+    }
+    const Rect canvasRect = out.canvas ? out.canvas->rect() : Rect{0.0f, 0.0f, 1920.0f, 1080.0f};
+
+    Rect rect = canvasRect;
+    Transform2D transform;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const SceneNode& n = **it;
+        const UIRect* layout = n.getComponent<UIRect>();
+        if (layout) rect = layout->rectIn(rect);
+        if (const TweenPanel* panel = n.getComponent<TweenPanel>()) {
+            const Vec2 pivot = layout ? layout->pivot() : Vec2{0.5f, 0.5f};
+            // The panel's own effect is in layout space; everything above it applies after.
+            transform = Transform2D::compose(transform, panel->effect(rect, canvasRect, pivot));
+            out.opacity *= panel->opacity();
+            out.hidden = out.hidden || panel->hidden();
+        }
+    }
+    out.layoutRect = rect;
+    out.transform = transform;
+    out.rect = transform.apply(rect);
+    return out;
+}
+
+} // namespace wf
