@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/CommandLine.h"
 #include "app/ExitCode.h"
 #include "app/SceneCatalog.h"
 #include "app/Script.h"
@@ -41,7 +42,9 @@ HeadlessRunner::HeadlessRunner(RunOptions options, std::ostream& out, std::ostre
 int HeadlessRunner::run()
 {
     auto refuse = [&](int status, std::string_view message) {
-        err_ << "wakeflip: " << message << '\n' << std::flush;
+        err_ << "wakeflip: " << message << '\n';
+        if (status == kExitUsage) err_ << '\n' << usageText();
+        err_ << std::flush;
         return status;
     };
 

@@ -46,7 +46,17 @@ const nlohmann::json* step(const nlohmann::json& j, std::string_view part)
     return index < j.size() ? &j[index] : nullptr;
 }
 
-std::string_view withArticle(ValueKind kind) { return kind == ValueKind::Int ? "an int" : kind == ValueKind::Float ? "a float" : kind == ValueKind::Bool ? "a bool" : "a string"; }
+std::string_view withArticle(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Int: return "an int";
+    case ValueKind::Float: return "a float";
+    case ValueKind::Bool: return "a bool";
+    case ValueKind::String: return "a string";
+    case ValueKind::None: break;
+    }
+    return "no";
+}
 
 } // namespace
 

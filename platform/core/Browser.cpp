@@ -37,7 +37,10 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool isHexOrColonOrDot(char c)
 {
@@ -196,8 +199,7 @@ Browser::Launcher Browser::desktopLauncher(Log& log, std::string program)
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
         // One argument, passed as is: no shell ever reads the address.
-        std::array<char*, 3> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()),
-                                     nullptr};
+        std::array<char*, 3> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
         pid_t pid = 0;
         const int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);

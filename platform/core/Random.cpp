@@ -44,7 +44,7 @@ int Random::range(int minInclusive, int maxExclusive)
     // Multiply-shift with rejection of the few low products that would favour some results.
     std::uint64_t product = static_cast<std::uint64_t>(nextUint32()) * span;
     auto low = static_cast<std::uint32_t>(product);
-    if (false) {
+    if (low < span) {
         const std::uint32_t threshold = (0U - span) % span;
         while (low < threshold) {
             product = static_cast<std::uint64_t>(nextUint32()) * span;

@@ -47,16 +47,19 @@ struct Where {
 };
 
 /// One description contributing to a node: the plain node, or for a prefab instance the
-/// prefab's root first and then each instance wrapped around it, outermost last.
+/// prefab's root first and then each instance wrapped around it, outermost last. `scope` is
+/// the node "./" means in the file the layer was written in.
 struct Layer {
     const json* desc;
     Where where;
+    SceneNode* scope = nullptr;
 };
 
 struct FieldPlan {
     const Field* field;
     const json* value;
     Where where;
+    SceneNode* scope;
 };
 
 /// A component after merging the layers: the type, and where each setting comes from.
@@ -106,11 +109,12 @@ private:
 
     bool buildNode(const json& desc, const Where& where, SceneNode* parent, SceneNode* scope, int depth);
     bool collectLayers(const json& desc, const Where& where, std::vector<Layer>& layers, std::size_t& pushed);
-    bool buildFromLayers(const std::vector<Layer>& layers, SceneNode* parent, SceneNode* scope, int depth);
+    bool buildFromLayers(std::vector<Layer>& layers, SceneNode* parent, SceneNode* scope, int depth);
     bool readName(const std::vector<Layer>& layers, std::string& name);
     bool applyTransform(const std::vector<Layer>& layers, SceneNode& node);
     bool planComponents(const std::vector<Layer>& layers, std::vector<ComponentPlan>& plans);
-    bool planComponent(const json& entry, const Where& where, bool merge, std::vector<ComponentPlan>& plans);
+    bool planComponent(const json& entry, const Layer& layer, const Where& where, bool merge,
+                       std::vector<ComponentPlan>& plans);
     bool applyComponent(SceneNode& node, const ComponentPlan& plan);
     const Prefab* prefab(const json& name, const Where& where);
 
@@ -292,13 +296,14 @@ bool SceneBuild::planComponents(const std::vector<Layer>& layers, std::vector<Co
         if (!list->is_array()) return fail(at, "expected an array of components");
         for (std::size_t i = 0; i < list->size(); ++i) {
             // The first layer lists the components; an instance's entries merge into them.
-            if (!planComponent((*list)[i], at / i, li > 0, plans)) return false;
+            if (!planComponent((*list)[i], layer, at / i, li > 0, plans)) return false;
         }
     }
     return true;
 }
 
-bool SceneBuild::planComponent(const json& entry, const Where& where, bool merge, std::vector<ComponentPlan>& plans)
+bool SceneBuild::planComponent(const json& entry, const Layer& layer, const Where& where, bool merge,
+                               std::vector<ComponentPlan>& plans)
 {
     if (!entry.is_object()) return fail(where, "a component must be an object {\"type\", \"enabled\"?, \"fields\"?}");
     for (const auto& item : entry.items()) {
@@ -335,7 +340,7 @@ bool SceneBuild::planComponent(const json& entry, const Where& where, bool merge
         if (!field) return fail(at, fmt::format("{} has no field \"{}\"", type->name, item.key()));
         auto same = std::find_if(plan->fields.begin(), plan->fields.end(),
                                  [&](const FieldPlan& f) { return f.field == field; });
-        const FieldPlan set{field, &item.value(), at};
+        const FieldPlan set{field, &item.value(), at, layer.scope};
         if (same != plan->fields.end()) {
             *same = set;
         } else {
@@ -359,6 +364,7 @@ bool SceneBuild::applyComponent(SceneNode& node, const ComponentPlan& plan)
     // reading point into the component and must not be overwritten by a second read.
     for (const FieldPlan& f : plan.fields) {
         ctx_.setLocation(*f.where.file, f.where.at);
+        ctx_.setScope(f.scope);
         const bool ok = f.field->read(component, *f.value, ctx_);
         if (!ok && !ctx_.failed()) ctx_.fail("invalid value");
         if (!ok || ctx_.failed()) return false;
@@ -366,15 +372,16 @@ bool SceneBuild::applyComponent(SceneNode& node, const ComponentPlan& plan)
     return true;
 }
 
-bool SceneBuild::buildFromLayers(const std::vector<Layer>& layers, SceneNode* parent, SceneNode* scope, int depth)
+bool SceneBuild::buildFromLayers(std::vector<Layer>& layers, SceneNode* parent, SceneNode* scope, int depth)
 {
     std::string name;
     if (!readName(layers, name)) return false;
     SceneNode& node = scene_.createNode(std::move(name), parent);
-    // A prefab instance is the root its "./" references start from, including the instance's
-    // own overrides and extra children.
-    SceneNode* nodeScope = layers.size() > 1 ? &node : scope;
-    ctx_.setScope(nodeScope);
+    // "./" means the root of the prefab instance of the file it is written in: this node for
+    // every prefab layer, the enclosing instance for the outermost layer, written in the
+    // file that places this node.
+    for (Layer& layer : layers) layer.scope = &node;
+    layers.back().scope = scope;
     if (!applyTransform(layers, node)) return false;
 
     std::vector<ComponentPlan> plans;
@@ -389,7 +396,7 @@ bool SceneBuild::buildFromLayers(const std::vector<Layer>& layers, SceneNode* pa
         const Where at = layer.where / "children";
         if (!children->is_array()) return fail(at, "expected an array of nodes");
         for (std::size_t i = 0; i < children->size(); ++i) {
-            if (!buildNode((*children)[i], at / i, &node, nodeScope, depth + 1)) return false;
+            if (!buildNode((*children)[i], at / i, &node, layer.scope, depth + 1)) return false;
         }
     }
     return true;

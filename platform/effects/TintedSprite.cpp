@@ -8,7 +8,7 @@ void TintedSprite::describe(TypeBuilder<TintedSprite>& t)
         .field("color", &TintedSprite::color_)
         .field("size", &TintedSprite::size_)
         .field("screenOverlay", &TintedSprite::screenOverlay_)
-        .operation("SetAlpha", &TintedSprite::SetAlpha)
+        .operation("SetAlpha", &TintedSprite::setAlpha)
         .describedAs([](const TintedSprite& s) { return FieldCodec<Color>::write(s.color()); });
 }
 

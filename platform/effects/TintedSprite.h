@@ -21,13 +21,13 @@ public:
     /// Channels outside 0..1 are clamped (a speed ratio above 1 is simply opaque).
     void setColor(Color color) { color_ = color.clamped(); }
     void setColor(float r, float g, float b, float a) { color_ = Color::clamped(r, g, b, a); }
+    /// Opacity alone, 0..1 (clamped).
+    void setAlpha(float alpha) { color_ = Color::clamped(color_.r, color_.g, color_.b, alpha); }
     /// World units, or canvas units for an overlay.
     [[nodiscard]] Vec2 size() const { return size_; }
     [[nodiscard]] bool screenOverlay() const { return screenOverlay_; }
 
 private:
-    void SetAlpha(float alpha) { color_ = Color::clamped(color_.r, color_.g, color_.b, alpha); }
-
     std::string sprite_;
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     Vec2 size_{1.0f, 1.0f};

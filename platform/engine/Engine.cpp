@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/analytics/AnalyticsSinks.h"
 #include "platform/core/Browser.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -12,6 +13,7 @@ namespace wf {
 
 Engine::Engine(EngineOptions options)
     : options_(options),
+      analytics_(std::make_unique<AnalyticsSinks>(log_)),
       random_(std::make_unique<Random>()),
       browser_(std::make_unique<Browser>(
           log_, options.headless ? Browser::headlessLauncher() : Browser::desktopLauncher(log_))),
@@ -34,6 +36,11 @@ Engine::~Engine()
         }
     }
     graveyard_.clear();
+}
+
+void Engine::setAnalyticsFolder(const std::filesystem::path& folder)
+{
+    analytics_ = std::make_unique<AnalyticsSinks>(log_, folder);
 }
 
 void Engine::setStore(std::unique_ptr<KeyValueStore> store)

@@ -9,6 +9,7 @@
 #include "platform/time/Time.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 namespace wf {
 
+class AnalyticsSinks;
 class Browser;
 class KeyValueStore;
 class PhysicsWorld;
@@ -51,6 +53,10 @@ public:
     [[nodiscard]] const Time& time() const { return time_; }
     [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] Random& random() { return *random_; }
+    /// The two analytics sinks; observers only until setAnalyticsFolder() names a folder.
+    [[nodiscard]] AnalyticsSinks& analytics() { return *analytics_; }
+    /// Reports are appended to event files in this folder from now on.
+    void setAnalyticsFolder(const std::filesystem::path& folder);
     [[nodiscard]] Browser& browser() { return *browser_; }
     [[nodiscard]] KeyValueStore& store() { return *store_; }
     /// Replaces the progress store (an in-memory one is there from the start).
@@ -136,6 +142,7 @@ private:
     Input input_;
     ComponentRegistry registry_;
     CallbackLists callbacks_;
+    std::unique_ptr<AnalyticsSinks> analytics_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Browser> browser_;
     std::unique_ptr<KeyValueStore> store_;

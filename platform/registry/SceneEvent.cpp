@@ -9,6 +9,22 @@
 
 namespace wf {
 
+namespace {
+
+std::string_view withArticle(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Int: return "an int";
+    case ValueKind::Float: return "a float";
+    case ValueKind::Bool: return "a bool";
+    case ValueKind::String: return "a string";
+    case ValueKind::None: break;
+    }
+    return "no";
+}
+
+} // namespace
+
 void SceneEvent::add(SceneNode& target, std::string operation, Value argument, std::string component)
 {
     calls_.push_back(Call{Handle<SceneNode>(target), target.path(), std::move(operation), std::move(argument),
@@ -68,7 +84,7 @@ bool callOperation(SceneNode& node, std::string_view operation, const Value& arg
     }
     Value converted;
     if (op->argument != ValueKind::None && !convertValue(argument, op->argument, converted)) {
-        log.writef("{} on {} takes a {} argument, not \"{}\"", operation, node.path(), kindName(op->argument),
+        log.writef("{} on {} takes {} argument, not \"{}\"", operation, node.path(), withArticle(op->argument),
                    toString(argument));
         return false;
     }
@@ -130,7 +146,7 @@ bool bindCall(SceneEvent::Call& call, SceneNode& node, LoadContext& ctx)
     }
     Value converted;
     if (!convertValue(call.argument, op->argument, converted)) {
-        const auto message = fmt::format("{} takes a {} argument", call.operation, kindName(op->argument));
+        const auto message = fmt::format("{} takes {} argument", call.operation, withArticle(op->argument));
         return hasArgument ? failAt(ctx, "argument", message) : failAt(ctx, "operation", message);
     }
     call.argument = std::move(converted);

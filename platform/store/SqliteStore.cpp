@@ -6,8 +6,8 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -88,7 +88,10 @@ bool moveAside(const fs::path& file, fs::path& aside, std::error_code& ec)
 
 SqliteStore::SqliteStore(fs::path file, Log& log) : file_(std::move(file)), log_(&log) {}
 
-SqliteStore::~SqliteStore() { detach(); }
+SqliteStore::~SqliteStore()
+{
+    detach();
+}
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, Log& log)
 {
@@ -117,12 +120,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, Log& log)
     fs::path aside;
     std::error_code ec;
     if (!moveAside(file, aside, ec)) {
-        log.writef("The progress store {} is damaged ({}) and could not be moved aside ({}); {}", name,
-                   first.reason, ec.message(), kMemoryOnly);
+        log.writef("The progress store {} is damaged ({}) and could not be moved aside ({}); {}", name, first.reason,
+                   ec.message(), kMemoryOnly);
         return store;
     }
-    log.writef("The progress store {} was damaged ({}); kept it as {} and started a fresh store", name,
-               first.reason, aside.string());
+    log.writef("The progress store {} was damaged ({}); kept it as {} and started a fresh store", name, first.reason,
+               aside.string());
 
     const Attempt fresh = store->attach();
     if (fresh.outcome != Outcome::Ready) {

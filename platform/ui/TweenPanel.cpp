@@ -57,6 +57,10 @@ void TweenPanel::onFrame()
     }
     const float step = engine().time().unscaledDeltaTime() / duration;
     progress_ = std::clamp(progress_ + (open_ ? step : -step), 0.0f, 1.0f);
+    // Frame steps rarely sum exactly to 1: a hair from the end counts as there.
+    constexpr float kSettle = 1e-4f;
+    if (open_ && progress_ > 1.0f - kSettle) progress_ = 1.0f;
+    if (!open_ && progress_ < kSettle) progress_ = 0.0f;
 }
 
 void TweenPanel::onDisable()

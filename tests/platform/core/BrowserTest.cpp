@@ -146,9 +146,8 @@ class DesktopLauncherTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("wf-browser-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("wf-browser-" + std::to_string(getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         script_ = dir_ / "fake-open";
@@ -215,8 +214,8 @@ protected:
 TEST_F(DesktopLauncherTest, PassesTheAddressAsOneArgumentWithoutAShellAndDoesNotWait)
 {
     const fs::path marker = dir_ / "shell-ran";
-    const std::string address = "https://a.b/$(touch${IFS}" + marker.string() + ");`touch${IFS}" +
-                                marker.string() + "`";
+    const std::string address =
+        "https://a.b/$(touch${IFS}" + marker.string() + ");`touch${IFS}" + marker.string() + "`";
     Browser browser(log_, Browser::desktopLauncher(log_, script_.string()));
 
     ASSERT_TRUE(browser.open(address));

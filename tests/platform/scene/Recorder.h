@@ -77,6 +77,24 @@ struct World {
 
     Engine engine;
     CallLog log;
+    /// Lines written to the engine's debug log.
+    CallLog engineLog;
+
+    World()
+    {
+        engine.log().setSink([this](std::string_view line) { engineLog.emplace_back(line); });
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// Whether some debug log line contains `text`.
+    [[nodiscard]] bool logged(std::string_view text) const
+    {
+        for (const std::string& line : engineLog) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
 
     SceneNode& node(std::string name, SceneNode* parent = nullptr, bool active = true)
     {

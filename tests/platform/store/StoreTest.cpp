@@ -31,8 +31,7 @@ public:
     TempFolder()
     {
         static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("wf-store-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        path_ = fs::temp_directory_path() / ("wf-store-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -127,7 +126,10 @@ struct StoreFactory {
     std::function<std::unique_ptr<KeyValueStore>(const fs::path& folder, Log& log)> make;
 };
 
-void PrintTo(const StoreFactory& factory, std::ostream* out) { *out << factory.name; }
+void PrintTo(const StoreFactory& factory, std::ostream* out)
+{
+    *out << factory.name;
+}
 
 class StoreContractTest : public testing::TestWithParam<StoreFactory> {
 protected:
@@ -196,7 +198,8 @@ TEST_P(StoreContractTest, ObserverHearsEveryWriteAfterItLanded)
     store_->setInt("Graphics", 1);
     store_->setInt("LevelNo", -3);
 
-    const std::vector<std::pair<std::string, std::int32_t>> expected = {{"Graphics", 1}, {"Graphics", 1}, {"LevelNo", -3}};
+    const std::vector<std::pair<std::string, std::int32_t>> expected = {
+        {"Graphics", 1}, {"Graphics", 1}, {"LevelNo", -3}};
     EXPECT_EQ(heard, expected);
 
     store_->setWriteObserver(nullptr);
@@ -204,15 +207,17 @@ TEST_P(StoreContractTest, ObserverHearsEveryWriteAfterItLanded)
     EXPECT_EQ(heard.size(), expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, StoreContractTest,
-    testing::Values(StoreFactory{"Memory", [](const fs::path&, Log&) -> std::unique_ptr<KeyValueStore> {
-                                     return std::make_unique<MemoryStore>();
-                                 }},
-                    StoreFactory{"Sqlite", [](const fs::path& folder, Log& log) -> std::unique_ptr<KeyValueStore> {
-                                     return SqliteStore::open(folder / "progress.db", log);
-                                 }}),
-    [](const testing::TestParamInfo<StoreFactory>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
+                         testing::Values(StoreFactory{"Memory",
+                                                      [](const fs::path&, Log&) -> std::unique_ptr<KeyValueStore> {
+                                                          return std::make_unique<MemoryStore>();
+                                                      }},
+                                         StoreFactory{
+                                             "Sqlite",
+                                             [](const fs::path& folder, Log& log) -> std::unique_ptr<KeyValueStore> {
+                                                 return SqliteStore::open(folder / "progress.db", log);
+                                             }}),
+                         [](const testing::TestParamInfo<StoreFactory>& p) { return std::string(p.param.name); });
 
 // ---- The file-backed store ------------------------------------------------------------
 
@@ -302,7 +307,8 @@ TEST_F(SqliteStoreTest, DamagedFilesAreKeptAsideAndReplaced)
              }
              writeBytes(f, bytes);
          }},
-        {"header then garbage", [](const fs::path& f) { writeBytes(f, std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a')); }},
+        {"header then garbage",
+         [](const fs::path& f) { writeBytes(f, std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a')); }},
         {"pages overwritten",
          [this](const fs::path& f) {
              {
@@ -321,15 +327,18 @@ TEST_F(SqliteStoreTest, DamagedFilesAreKeptAsideAndReplaced)
         // Readable row by row; only the integrity check sees that the index disagrees.
         {"index out of step with its table",
          [](const fs::path& f) {
-             runSql(f, "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                       "CREATE INDEX byValue ON progress (value);"
-                       "INSERT INTO progress VALUES ('a', 1), ('b', 2);"
-                       "PRAGMA writable_schema = ON;"
-                       "UPDATE sqlite_schema SET sql = 'CREATE INDEX byValue ON progress (key)' WHERE name = 'byValue'");
+             runSql(f,
+                    "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                    "CREATE INDEX byValue ON progress (value);"
+                    "INSERT INTO progress VALUES ('a', 1), ('b', 2);"
+                    "PRAGMA writable_schema = ON;"
+                    "UPDATE sqlite_schema SET sql = 'CREATE INDEX byValue ON progress (key)' WHERE name = 'byValue'");
          }},
         {"foreign progress table", [](const fs::path& f) { runSql(f, "CREATE TABLE progress (a TEXT, b TEXT)"); }},
         {"key not unique",
-         [](const fs::path& f) { runSql(f, "CREATE TABLE progress (key TEXT, value INTEGER); INSERT INTO progress VALUES ('x', 1)"); }},
+         [](const fs::path& f) {
+             runSql(f, "CREATE TABLE progress (key TEXT, value INTEGER); INSERT INTO progress VALUES ('x', 1)");
+         }},
         {"a folder in its place", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
     };
 
@@ -382,7 +391,8 @@ TEST_F(SqliteStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy)
 {
     writeBytes(file(), "first broken file, long enough to be read as a header........................................");
     open();
-    writeBytes(file(), "second broken file, also long enough to be read as a header...................................");
+    writeBytes(file(),
+               "second broken file, also long enough to be read as a header...................................");
     open();
     const auto aside = asideFiles(folder_.path());
     ASSERT_EQ(aside.size(), 2U);
@@ -397,7 +407,8 @@ TEST_F(SqliteStoreTest, HarmlessFilesAreKept)
     };
     const std::vector<KeptCase> cases = {
         {"empty file", [](const fs::path& f) { writeBytes(f, ""); }},
-        {"other tables only", [](const fs::path& f) { runSql(f, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hi')"); }},
+        {"other tables only",
+         [](const fs::path& f) { runSql(f, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hi')"); }},
     };
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+#include "platform/registry/ComponentRegistry.h"
+#include "platform/scene/ScriptComponent.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wf {
+
+class AutoFollowCamera;
+class JetSkiController;
+class LevelManager;
+class LookAtTarget;
+class MotionBlur;
+class RadialBlur;
+class SceneNode;
+class SoundSource;
+class UIController;
+
+/// The hub of the gameplay scene, on the object named "GameManager". At its creation it makes
+/// the stored level and jet ski live, before any script of the scene runs its first frame;
+/// each physics step it keeps the water and the two guide nodes with the jet ski. It is the
+/// only place a level ends: completion and failure are one-shot latches, independent of each
+/// other.
+class GameController : public ScriptComponent {
+public:
+    static void describe(TypeBuilder<GameController>& t);
+
+    /// Completion pays this instead of the level's own reward on a replay and on the last level.
+    static constexpr std::int32_t kReplayCoins = 250;
+
+    Handle<UIController> uic;
+    /// The chase camera; its target becomes the chosen jet ski.
+    Handle<AutoFollowCamera> PlayerCamera;
+    /// The side camera; its target becomes the chosen jet ski.
+    Handle<LookAtTarget> SideCam;
+    Handle<SceneNode> cameraPivot;
+    /// Heading guide: turned to the jet ski's heading while it is on the water; thrust pushes
+    /// along its forward axis.
+    Handle<SceneNode> forceDirection;
+    /// Parent of the stunt objects: follows the jet ski's position, and its heading on the water.
+    Handle<SceneNode> stuntParent;
+    /// One jet ski per model, model N at entry N-1; all inactive in scene data.
+    std::vector<Handle<SceneNode>> PlayerBoats;
+    /// Set at creation: the chosen jet ski.
+    Handle<SceneNode> currentBoat;
+    /// Set at creation: the chosen jet-ski model, 1-based.
+    std::int32_t selectedBoat = 1;
+    /// Set at creation: the level number, 1-based.
+    std::int32_t LevelNo = 1;
+    /// Set at creation: the stored coin balance; completion pays on top of it.
+    std::int32_t EarnedCoins = 0;
+    /// One level per number, level N at entry N-1; all inactive in scene data.
+    std::vector<Handle<LevelManager>> Levels;
+    /// Set at creation: the active level's spawn node.
+    Handle<SceneNode> SpawnPositon;
+    /// Played by the level for every checkpoint taken.
+    Handle<SoundSource> CheckPointSound;
+    std::vector<Handle<SoundSource>> Announcer;
+    Handle<MotionBlur> motionBlur;
+    Handle<RadialBlur> radialBlur;
+    /// The water surface; follows the jet ski horizontally at its own height.
+    Handle<SceneNode> waterOcean;
+    /// Candidate sky materials; one is drawn at random per scene load.
+    std::vector<std::string> skyBox;
+    /// The game's store page, opened by RateUs().
+    std::string storePageAddress;
+
+    void onCreate() override;
+    void onPhysicsStep() override;
+
+    /// Starts the active level (its start actions and countdown).
+    void GameStart();
+    /// Completion: pays, opens the next level on a first completion, shows the completion panel
+    /// 2 s later and reports it. Only the first call does anything.
+    void LevelComplete();
+    /// Failure with reason `s`: shows the failure panel 2 s later and reports it. Only the first
+    /// call does anything.
+    void LevelFailed(const std::string& s);
+    /// Forward a stunt checkpoint's flip to the chosen jet ski.
+    void XFlipStunt(int val);
+    void YFlipStunt(int val);
+    void ZFlipStunt(int val);
+    /// Opens the store page and remembers that the player followed it.
+    void RateUs();
+
+    /// The level being played, or nullptr before creation or when the scene lacks it.
+    [[nodiscard]] LevelManager* activeLevel() const;
+    /// The chosen jet ski's controller, or nullptr.
+    [[nodiscard]] JetSkiController* currentRider() const;
+
+private:
+    void placeChosenJetSki();
+    void pointCamerasAt(SceneNode& boat);
+    void pickSky();
+
+    bool isFailed_ = false;
+    bool isCompleted_ = false;
+};
+
+} // namespace wf

@@ -1,0 +1,66 @@
+#include "platform/camera/AutoFollowCamera.h"
+
+#include "platform/camera/Smoothing.h"
+#include "platform/engine/Engine.h"
+#include "platform/math/Math.h"
+#include "platform/scene/SceneNode.h"
+
+#include <glm/geometric.hpp>
+
+namespace wf {
+
+namespace {
+constexpr float kNoOffset = 1e-4f;
+}
+
+void AutoFollowCamera::describe(TypeBuilder<AutoFollowCamera>& t)
+{
+    t.field("target", &AutoFollowCamera::target_)
+        .field("moveSpeed", &AutoFollowCamera::moveSpeed_)
+        .field("turnSpeed", &AutoFollowCamera::turnSpeed_)
+        .field("offset", &AutoFollowCamera::offset_)
+        .field("followTilt", &AutoFollowCamera::followTilt_)
+        .operation("SnapToTarget", &AutoFollowCamera::snapToTarget);
+}
+
+Quat AutoFollowCamera::headingFrame(const SceneNode& target) const
+{
+    return followTilt_ ? target.rotation() : angleAxis(yawOf(target.rotation()), kVecUp);
+}
+
+Quat AutoFollowCamera::desiredRotation(const SceneNode& target, Vec3 from) const
+{
+    const Quat frame = headingFrame(target);
+    const Vec3 toTarget = target.position() - from;
+    if (glm::length(offset_) < kNoOffset || glm::length(toTarget) < kNoOffset) return frame;
+    return lookRotation(toTarget, upOf(frame));
+}
+
+Vec3 AutoFollowCamera::desiredPosition() const
+{
+    const SceneNode* t = target_.get();
+    if (!t) return node().position();
+    return t->position() + headingFrame(*t) * offset_;
+}
+
+void AutoFollowCamera::snapToTarget()
+{
+    const SceneNode* t = target_.get();
+    if (!t) return;
+    const Vec3 position = desiredPosition();
+    node().setPositionAndRotation(position, desiredRotation(*t, position));
+}
+
+void AutoFollowCamera::onAfterFrame()
+{
+    const SceneNode* t = target_.get();
+    if (!t) return;
+    const float dt = engine().time().deltaTime();
+    if (!(dt > 0.0f)) return;
+    SceneNode& self = node();
+    const Vec3 position = lerp(self.position(), desiredPosition(), smoothing(moveSpeed_, dt));
+    const Quat rotation = slerpRotation(self.rotation(), desiredRotation(*t, position), smoothing(turnSpeed_, dt));
+    self.setPositionAndRotation(position, rotation);
+}
+
+} // namespace wf

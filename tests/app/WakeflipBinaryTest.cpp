@@ -1,0 +1,166 @@
+// Runs the real wakeflip binary on the game's own data, as tools and scenario tests do.
+
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace wf {
+namespace {
+
+using nlohmann::json;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+    [[nodiscard]] std::vector<json> lines() const { return test::traceLines(out); }
+};
+
+std::string quoted(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class WakeflipBinary : public ::testing::Test {
+protected:
+    Outcome wakeflip(const std::vector<std::string>& args) const
+    {
+        std::string command = quoted(WF_BINARY);
+        for (const auto& a : args) command += " " + quoted(a);
+        const auto out = dir_.path() / "stdout";
+        const auto err = dir_.path() / "stderr";
+        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(out);
+        o.err = slurp(err);
+        return o;
+    }
+
+    /// The usual headless arguments with a scratch data folder.
+    std::vector<std::string> headless(std::vector<std::string> more) const
+    {
+        std::vector<std::string> args{"--headless", "--data-dir", (dir_.path() / "user").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    test::ScratchDir dir_;
+};
+
+TEST_F(WakeflipBinary, GameplaySceneRunsForASecond)
+{
+    const Outcome o = wakeflip(headless({"--scene", "1", "--seconds", "1", "--trace"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto lines = o.lines();
+    const auto scenes = test::ofType(lines, "scene");
+    ASSERT_EQ(scenes.size(), 1u) << o.out;
+    EXPECT_EQ(scenes[0], (json{{"t", 0}, {"type", "scene"}, {"index", 1}}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), (json{{"t", 1}, {"type", "quit"}}));
+    for (const auto& l : lines) EXPECT_TRUE(l.contains("t") && l.contains("type")) << l.dump();
+}
+
+TEST_F(WakeflipBinary, ScriptOnThePlaceholderScenes)
+{
+    const auto script = dir_.write("run.txt", "# placeholder scene 0 has a Mainmenu node\n"
+                                              "0 axis Vertical 1\n"
+                                              "0.5 key Escape\n"
+                                              "0.5 get Mainmenu\n"
+                                              "1 get Mainmenu:NoSuchType\n"
+                                              "1 fly away\n"
+                                              "2 quit\n");
+    const Outcome o = wakeflip(headless({"--script", script.string(), "--trace"}));
+    EXPECT_EQ(o.status, 2) << o.err;
+    const auto lines = o.lines();
+    const auto gets = test::ofType(lines, "get");
+    ASSERT_EQ(gets.size(), 1u) << o.out;
+    EXPECT_EQ(gets[0], (json{{"t", 0.5},
+                             {"type", "get"},
+                             {"target", "Mainmenu"},
+                             {"value", {{"path", "Mainmenu"}, {"active", true}, {"position", {0, 0, 0}}}}}));
+    const auto errors = test::ofType(lines, "error");
+    ASSERT_EQ(errors.size(), 2u) << o.out;
+    EXPECT_EQ(errors[0]["t"], 1);
+    EXPECT_NE(errors[0]["text"].get<std::string>().find("line 5: unknown component type \"NoSuchType\""), std::string::npos);
+    EXPECT_EQ(errors[1], (json{{"t", 1}, {"type", "error"}, {"text", "line 6: unknown command \"fly\""}}));
+    EXPECT_EQ(lines.back(), (json{{"t", 2}, {"type", "quit"}}));
+}
+
+TEST_F(WakeflipBinary, SetWritesTheStoreAndKeepsIt)
+{
+    const Outcome o = wakeflip(headless({"--set", "LevelNo=3", "--seconds", "0", "--trace"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto stores = test::ofType(o.lines(), "store");
+    ASSERT_EQ(stores.size(), 1u) << o.out;
+    EXPECT_EQ(stores[0], (json{{"t", 0}, {"type", "store"}, {"key", "LevelNo"}, {"value", 3}}));
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "user" / "progress.db"));
+}
+
+TEST_F(WakeflipBinary, WithoutTraceScriptErrorsGoToStderr)
+{
+    const auto script = dir_.write("bad.txt", "0 frobnicate\n0 quit\n");
+    const Outcome o = wakeflip(headless({"--script", script.string()}));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("error: line 1: unknown command \"frobnicate\""), std::string::npos) << o.err;
+}
+
+TEST_F(WakeflipBinary, ExitStatusSaysWhatWentWrong)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {{"--headless", "--bogus"}, 64, "unknown option \"--bogus\""},
+        {{"--headless", "--scene", "one"}, 64, "--scene wants a build index"},
+        {{"--headless", "--seconds"}, 64, "--seconds needs a value"},
+        {{"--headless", "--set", "LevelNo"}, 64, "--set wants KEY=VALUE"},
+        {{"--headless", "extra"}, 64, "unexpected argument"},
+        {{"--headless", "--scene", "9", "--seconds", "0"}, 64, "no scene with that build index"},
+        {{"--seconds", "1"}, 69, "run with --headless"},
+        {{"--headless", "--script", "/nonexistent/run.txt"}, 66, "cannot read script /nonexistent/run.txt"},
+        {{"--headless", "--data-root", "/nonexistent/data", "--seconds", "0"}, 66, "/nonexistent/data does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mention);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", (dir_.path() / "user").string()});
+        const Outcome o = wakeflip(args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_NE(o.err.find(c.mention), std::string::npos) << o.err;
+        if (c.status == 64) {
+            EXPECT_NE(o.err.find("Usage: wakeflip"), std::string::npos) << o.err;
+        }
+    }
+}
+
+TEST_F(WakeflipBinary, HelpGoesToStdout)
+{
+    const Outcome o = wakeflip({"--help"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("Usage: wakeflip --headless"), std::string::npos);
+    EXPECT_NE(o.out.find("--autopilot"), std::string::npos);
+    EXPECT_EQ(o.err, "");
+}
+
+} // namespace
+} // namespace wf

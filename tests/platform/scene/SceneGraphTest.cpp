@@ -1,0 +1,212 @@
+#include "platform/math/Math.h"
+#include "platform/scene/Recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace wf::test {
+namespace {
+
+constexpr float kTol = 1e-4f;
+
+void expectNear(Vec3 actual, Vec3 expected, float tol = kTol)
+{
+    EXPECT_NEAR(actual.x, expected.x, tol);
+    EXPECT_NEAR(actual.y, expected.y, tol);
+    EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+void expectSameRotation(Quat a, Quat b)
+{
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << "rotations differ";
+}
+
+class Marker : public Component {};
+class OtherMarker : public Component {};
+
+class SceneGraphTest : public EngineFixture {};
+
+TEST_F(SceneGraphTest, FindByNameSeesActiveObjectsOnly)
+{
+    SceneNode& root = node("Root");
+    SceneNode& hidden = node("Panel", &root, false);
+    SceneNode& deep = node("Deep", &hidden);
+    SceneNode& shown = node("Panel", &root);
+
+    EXPECT_EQ(engine.find("Panel"), &shown) << "the inactive namesake comes first but is skipped";
+    EXPECT_EQ(engine.find("Deep"), nullptr) << "active itself, but under an inactive parent";
+    EXPECT_EQ(engine.find("Root/Panel/Deep"), nullptr);
+    EXPECT_EQ(engine.findPath("Root/Panel/Deep"), &deep);
+    EXPECT_EQ(engine.findPath("Root/Panel"), &hidden) << "findPath takes the first match, active or not";
+    EXPECT_EQ(engine.find("Missing"), nullptr);
+    EXPECT_EQ(engine.findPath("Root/Missing"), nullptr);
+    EXPECT_EQ(deep.path(), "Root/Panel/Deep");
+    EXPECT_EQ(root.findPath("Panel/Deep"), &deep);
+    EXPECT_EQ(root.findChild("Panel"), &hidden);
+
+    hidden.setActive(true);
+    EXPECT_EQ(engine.find("Deep"), &deep);
+}
+
+TEST_F(SceneGraphTest, FindSearchesThePersistentSceneToo)
+{
+    SceneNode& kept = node("Kept");
+    engine.keepAcrossLoads(kept);
+    EXPECT_EQ(&kept.scene(), &engine.persistentScene());
+    EXPECT_EQ(engine.find("Kept"), &kept);
+    EXPECT_EQ(engine.findPath("Kept"), &kept);
+}
+
+TEST_F(SceneGraphTest, ComponentLookups)
+{
+    SceneNode& root = node("Root");
+    SceneNode& off = node("Off", &root, false);
+    SceneNode& on = node("On", &root);
+    Marker& offMarker = off.addComponent<Marker>();
+    Marker& onMarker = on.addComponent<Marker>();
+    Marker& second = on.addComponent<Marker>();
+    OtherMarker& other = off.addComponent<OtherMarker>();
+
+    EXPECT_EQ(root.getComponent<Marker>(), nullptr);
+    EXPECT_EQ(on.getComponent<Marker>(), &onMarker);
+    EXPECT_EQ(on.getComponent<Component>(), &onMarker);
+    std::vector<Marker*> all;
+    on.getComponents(all);
+    EXPECT_EQ(all, (std::vector<Marker*>{&onMarker, &second}));
+
+    EXPECT_EQ(root.getComponentInChildren<Marker>(), &onMarker) << "the inactive child is skipped";
+    EXPECT_EQ(root.getComponentInChildren<Marker>(true), &offMarker);
+    EXPECT_EQ(root.getComponentInChildren<OtherMarker>(), nullptr);
+    EXPECT_EQ(root.getComponentInChildren<OtherMarker>(true), &other);
+    EXPECT_EQ(engine.findComponent<OtherMarker>(), nullptr);
+    EXPECT_EQ(engine.findComponent<Marker>(), &onMarker);
+
+    engine.destroyImmediate(onMarker);
+    EXPECT_EQ(on.getComponent<Marker>(), &second);
+}
+
+TEST_F(SceneGraphTest, WorldAndLocalTransformsUnderARotatedScaledParent)
+{
+    SceneNode& parent = node("Parent");
+    parent.setLocalPosition({1.0f, 2.0f, 3.0f});
+    parent.setLocalRotation(angleAxis(90.0f, kVecUp)); // +z turns toward +x, +x toward -z
+    parent.setLocalScale({2.0f, 2.0f, 2.0f});
+    SceneNode& child = node("Child", &parent);
+    child.setLocalPosition({1.0f, 0.0f, 0.0f});
+    child.setLocalRotation(angleAxis(30.0f, kVecRight));
+
+    expectNear(child.position(), {1.0f, 2.0f, 1.0f});
+    expectSameRotation(child.rotation(), angleAxis(90.0f, kVecUp) * angleAxis(30.0f, kVecRight));
+    expectNear(parent.transformPoint({0.0f, 0.0f, 1.0f}), {3.0f, 2.0f, 3.0f});
+    expectNear(parent.inverseTransformPoint({3.0f, 2.0f, 3.0f}), {0.0f, 0.0f, 1.0f});
+    expectNear(parent.transformDirection(kVecForward), kVecRight) << "directions ignore scale";
+    expectNear(parent.inverseTransformDirection(kVecRight), kVecForward);
+
+    // Setting world values writes the matching local ones.
+    child.setPosition({1.0f, 2.0f, 7.0f});
+    expectNear(child.localPosition(), {-2.0f, 0.0f, 0.0f});
+    child.setRotation(kQuatIdentity);
+    expectSameRotation(child.localRotation(), angleAxis(-90.0f, kVecUp));
+    expectSameRotation(child.rotation(), kQuatIdentity);
+
+    const auto before = child.transformRevision();
+    parent.setLocalPosition({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(child.transformRevision(), before) << "the revision counts the node's own changes";
+    child.setLocalScale({1.0f, 1.0f, 1.0f});
+    EXPECT_GT(child.transformRevision(), before);
+}
+
+TEST_F(SceneGraphTest, SetParentKeepsTheWorldPoseOrTheLocalOne)
+{
+    SceneNode& parent = node("Parent");
+    parent.setLocalPosition({5.0f, 0.0f, -2.0f});
+    parent.setLocalRotation(eulerToQuat({10.0f, 45.0f, -20.0f}));
+    parent.setLocalScale({2.0f, 0.5f, 3.0f});
+
+    SceneNode& kept = node("Kept");
+    kept.setPositionAndRotation({1.0f, 2.0f, 3.0f}, eulerToQuat({0.0f, 30.0f, 0.0f}));
+    kept.setParent(&parent);
+    EXPECT_EQ(kept.parent(), &parent);
+    EXPECT_EQ(parent.childCount(), 1u);
+    expectNear(kept.position(), {1.0f, 2.0f, 3.0f}, 1e-3f);
+    expectSameRotation(kept.rotation(), eulerToQuat({0.0f, 30.0f, 0.0f}));
+
+    kept.setParent(nullptr);
+    EXPECT_EQ(kept.parent(), nullptr);
+    EXPECT_EQ(parent.childCount(), 0u);
+    expectNear(kept.position(), {1.0f, 2.0f, 3.0f}, 1e-3f);
+    expectSameRotation(kept.rotation(), eulerToQuat({0.0f, 30.0f, 0.0f}));
+
+    SceneNode& local = node("Local");
+    local.setLocalPosition({1.0f, 0.0f, 0.0f});
+    local.setParent(&parent, false);
+    expectNear(local.localPosition(), {1.0f, 0.0f, 0.0f});
+    expectNear(local.position(), parent.transformPoint({1.0f, 0.0f, 0.0f}));
+
+    // Cycles are refused.
+    parent.setParent(&local);
+    EXPECT_EQ(parent.parent(), nullptr);
+    EXPECT_EQ(local.parent(), &parent);
+}
+
+TEST_F(SceneGraphTest, SetParentUnderAnInactiveParentDeactivates)
+{
+    SceneNode& off = node("Off", nullptr, false);
+    SceneNode& n = node("N");
+    Recorder& r = recorder(n, "N");
+    n.setParent(&off);
+    EXPECT_TRUE(n.activeSelf());
+    EXPECT_FALSE(n.activeInHierarchy());
+    EXPECT_FALSE(r.isActiveAndEnabled());
+    n.setParent(nullptr);
+    EXPECT_TRUE(n.activeInHierarchy());
+    EXPECT_EQ(log, (CallLog{"N:onCreate", "N:onEnable", "N:onDisable", "N:onEnable"}));
+}
+
+struct EulerCase {
+    Vec3 euler;
+    Vec3 forward;
+    Vec3 up;
+};
+
+// Positive x lowers the nose; y heads right; z rolls +x toward +y.
+const EulerCase kEulerCases[] = {
+    {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}},
+    {{30.0f, 0.0f, 0.0f}, {0.0f, -0.5f, 0.8660254f}, {0.0f, 0.8660254f, 0.5f}},
+    {{0.0f, 90.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+    {{0.0f, 0.0f, 90.0f}, {0.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.0f}},
+    // z first, then x, then y: the pitched nose is then turned by the heading.
+    {{30.0f, 90.0f, 0.0f}, {0.8660254f, -0.5f, 0.0f}, {0.5f, 0.8660254f, 0.0f}},
+    {{0.0f, 90.0f, 90.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+};
+
+TEST_F(SceneGraphTest, EulerAnglesFollowTheGameConvention)
+{
+    SceneNode& parent = node("Parent");
+    parent.setEulerAngles({0.0f, 90.0f, 0.0f});
+    SceneNode& n = node("N");
+    SceneNode& c = node("C", &parent);
+    for (const EulerCase& e : kEulerCases) {
+        SCOPED_TRACE(testing::Message() << "euler " << e.euler.x << "," << e.euler.y << "," << e.euler.z);
+        n.setEulerAngles(e.euler);
+        expectNear(n.forward(), e.forward);
+        expectNear(n.up(), e.up);
+        expectNear(n.right(), glm::cross(e.up, e.forward));
+        expectSameRotation(n.rotation(), angleAxis(e.euler.y, kVecUp) * angleAxis(e.euler.x, kVecRight) *
+                                             angleAxis(e.euler.z, kVecForward));
+        // Reading back gives an equivalent set of angles.
+        expectSameRotation(eulerToQuat(n.eulerAngles()), n.rotation());
+
+        // World angles on a child are independent of the parent's turn.
+        c.setEulerAngles(e.euler);
+        expectNear(c.forward(), e.forward);
+        expectSameRotation(eulerToQuat(c.eulerAngles()), c.rotation());
+        expectSameRotation(parent.rotation() * eulerToQuat(c.localEulerAngles()), c.rotation());
+    }
+    n.setLocalEulerAngles({0.0f, 370.0f, 0.0f});
+    EXPECT_NEAR(n.eulerAngles().y, 10.0f, 1e-3f);
+}
+
+} // namespace
+} // namespace wf::test

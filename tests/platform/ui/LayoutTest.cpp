@@ -1,0 +1,163 @@
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TweenPanel.h"
+#include "platform/ui/UILayout.h"
+#include "platform/ui/UIRect.h"
+
+#include "ui/UITestKit.h"
+
+namespace wf::test {
+namespace {
+
+void expectRectNear(const Rect& actual, const Rect& expected, float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.width, expected.width, tolerance);
+    EXPECT_NEAR(actual.height, expected.height, tolerance);
+}
+
+TEST(UIRectLayout, AnchorsPinOrStretchInsideTheParent)
+{
+    const Rect screen{0.0f, 0.0f, 1920.0f, 1080.0f};
+    struct Case {
+        const char* name;
+        Rect parent;
+        Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"centred point", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {860, 490, 200, 100}},
+        {"bottom-left corner", screen, {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 50}, {20, 30, 100, 50}},
+        {"top-right corner, pivot at its own corner", screen, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {300, 80},
+         {1610, 990, 300, 80}},
+        {"point anchor, off-centre pivot", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {200, 100},
+         {960, 440, 200, 100}},
+        {"full stretch", screen, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, screen},
+        {"stretch inset by 20 each side", screen, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40},
+         {20, 20, 1880, 1040}},
+        {"top bar stretched across", screen, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120}, {0, 960, 1920, 120}},
+        {"stretch part of an offset parent", {100, 200, 400, 300}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f},
+         {0, 0}, {0, 50}, {200, 325, 200, 50}},
+        {"stretch with the pivot moved", {100, 200, 400, 300}, {0, 0}, {1, 1}, {0, 0}, {10, -5}, {0, 0},
+         {110, 195, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRectNear(UIRect::layout(c.parent, c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta), c.expected);
+    }
+}
+
+TEST(CanvasScale, ReferenceResolutionFillsWindowsOfEveryShape)
+{
+    const Vec2 reference{1920.0f, 1080.0f};
+    struct Case {
+        Vec2 window;
+        float match;
+        float scale;
+        Vec2 canvasSize;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 1.0f, 1.0f, {1920, 1080}},
+        {{1920, 1080}, 0.0f, 1.0f, {1920, 1080}},
+        {{1280, 720}, 0.5f, 2.0f / 3.0f, {1920, 1080}},   // same shape: any match
+        {{3840, 2160}, 1.0f, 2.0f, {1920, 1080}},
+        {{2400, 1080}, 1.0f, 1.0f, {2400, 1080}},         // 20:9, height kept: room at the sides
+        {{2400, 1080}, 0.0f, 1.25f, {1920, 864}},         // width kept: height shrinks
+        {{2400, 1080}, 0.5f, 1.1180340f, {2146.6563f, 965.9938f}},
+        {{2960, 1440}, 1.0f, 4.0f / 3.0f, {2220, 1080}},  // 18.5:9
+        {{1334, 750}, 1.0f, 750.0f / 1080.0f, {1920.96f, 1080}},
+        {{2048, 1536}, 1.0f, 1536.0f / 1080.0f, {1440, 1080}}, // 4:3 tablet
+        {{0, 0}, 1.0f, 1.0f, {0, 0}},                     // unusable window: no scale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << " match " << c.match);
+        const float scale = Canvas::scaleFactorFor(reference, c.match, c.window);
+        EXPECT_NEAR(scale, c.scale, 1e-4f);
+        EXPECT_NEAR(c.window.x / scale, c.canvasSize.x, 0.05f);
+        EXPECT_NEAR(c.window.y / scale, c.canvasSize.y, 0.05f);
+    }
+}
+
+TEST(CanvasScale, WindowAndCanvasPointsMapBothWays)
+{
+    const Vec2 window{2400.0f, 1080.0f};
+    const float scale = 1.25f;
+    // Canvas y runs up from the bottom, window y down from the top.
+    EXPECT_EQ(Canvas::canvasToWindow({0, 0}, scale, window), (Vec2{0, 1080}));
+    EXPECT_EQ(Canvas::canvasToWindow({1920, 864}, scale, window), (Vec2{2400, 0}));
+    for (const Vec2 p : {Vec2{0, 0}, Vec2{100, 700}, Vec2{1919, 1}}) {
+        const Vec2 back = Canvas::windowToCanvas(Canvas::canvasToWindow(p, scale, window), scale, window);
+        EXPECT_NEAR(back.x, p.x, 1e-3f);
+        EXPECT_NEAR(back.y, p.y, 1e-3f);
+    }
+}
+
+class PlacementTest : public PresentationTest {};
+
+// The point of the canvas: an element pinned to a corner sits the same distance (in scaled
+// units) from that corner of the window, and a centred one at the window's centre, whatever
+// the window's size or shape.
+TEST_F(PlacementTest, PinnedElementsKeepTheirPlaceInEveryWindow)
+{
+    SceneNode& root = node("UI");
+    Canvas& canvas = root.addComponent<Canvas>();
+    SceneNode& corner = node("Pause", &root);
+    UIRect& cornerRect = corner.addComponent<UIRect>();
+    cornerRect.setAnchors({1, 1}, {1, 1});
+    cornerRect.setPivot({1, 1});
+    cornerRect.setAnchoredPosition({-20, -20});
+    cornerRect.setSizeDelta({120, 120});
+    SceneNode& centre = node("Brief", &root);
+    centre.addComponent<UIRect>().setSizeDelta({800, 500});
+
+    for (const Vec2 window : {Vec2{1920, 1080}, Vec2{1280, 720}, Vec2{2400, 1080}, Vec2{2960, 1440}, Vec2{1334, 750}}) {
+        SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        canvas.setWindowSize(window);
+        const float s = canvas.scaleFactor();
+        const Rect pause = placementOf(corner).rect;
+        const Vec2 topRight = canvas.toWindow(pause.max());
+        EXPECT_NEAR(topRight.x, window.x - 20 * s, 1e-2f);
+        EXPECT_NEAR(topRight.y, 20 * s, 1e-2f);
+        EXPECT_NEAR(pause.width * s, 120 * s, 1e-3f);
+        const Vec2 middle = canvas.toWindow(placementOf(centre).rect.center());
+        EXPECT_NEAR(middle.x, window.x / 2, 1e-2f);
+        EXPECT_NEAR(middle.y, window.y / 2, 1e-2f);
+    }
+}
+
+TEST_F(PlacementTest, NestedRectsAndPanelTweensCompose)
+{
+    SceneNode& root = node("UI");
+    root.addComponent<Canvas>();
+    SceneNode& panelNode = node("Panel", &root);
+    UIRect& panelRect = panelNode.addComponent<UIRect>();
+    panelRect.setAnchors({0, 0}, {1, 1});
+    panelRect.setSizeDelta({-200, -200});
+    TweenPanel& panel = panelNode.addComponent<TweenPanel>();
+    panel.setEasing(Easing::Linear);
+    panel.setDurations(1.0f, 1.0f);
+    SceneNode& group = node("Group", &panelNode); // no UIRect: fills the panel
+    SceneNode& button = node("Button", &group);
+    UIRect& buttonRect = button.addComponent<UIRect>();
+    buttonRect.setAnchoredPosition({400, 0});
+    buttonRect.setSizeDelta({200, 100});
+
+    const UIPlacement closed = placementOf(button);
+    expectRectNear(closed.layoutRect, {1260, 490, 200, 100});
+    EXPECT_TRUE(closed.hidden);
+
+    panel.toggle();
+    run(0.5f);
+    // Half grown around the panel's centre (960, 540): the button's centre moves half way in.
+    const UIPlacement half = placementOf(button);
+    expectRectNear(half.rect, {1110, 515, 100, 50});
+    EXPECT_FALSE(half.hidden);
+
+    panel.setKind(TweenKind::Fade);
+    const UIPlacement faded = placementOf(button);
+    expectRectNear(faded.rect, faded.layoutRect);
+    EXPECT_NEAR(faded.opacity, 0.5f, 1e-3f);
+}
+
+} // namespace
+} // namespace wf::test
