@@ -10,8 +10,7 @@
 namespace wf {
 namespace {
 
-template <class T>
-std::optional<T> parseNumber(std::string_view text)
+template <class T> std::optional<T> parseNumber(std::string_view text)
 {
     T value{};
     const char* first = text.data();
@@ -94,29 +93,35 @@ private:
         } else if (n == "--scene") {
             if (auto v = value(a)) {
                 const auto index = parseNumber<int>(*v);
-                if (!index || *index < 0) return fail(fmt::format("--scene wants a build index (0 or more), not \"{}\"", *v));
+                if (!index || *index < 0)
+                    return fail(fmt::format("--scene wants a build index (0 or more), not \"{}\"", *v));
                 o.startScene = *index;
             }
         } else if (n == "--data-dir" || n == "--data-root" || n == "--script") {
             if (auto v = value(a)) {
                 if (v->empty()) return fail(fmt::format("{} needs a non-empty path", n));
-                if (n == "--data-dir") o.dataDir = std::filesystem::path(*v);
-                else if (n == "--data-root") o.dataRoot = std::filesystem::path(*v);
-                else o.script = std::filesystem::path(*v);
+                if (n == "--data-dir")
+                    o.dataDir = std::filesystem::path(*v);
+                else if (n == "--data-root")
+                    o.dataRoot = std::filesystem::path(*v);
+                else
+                    o.script = std::filesystem::path(*v);
             }
         } else if (n == "--set") {
             if (auto v = value(a)) readSet(*v);
         } else if (n == "--seconds") {
             if (auto v = value(a)) {
                 const auto s = parseNumber<double>(*v);
-                if (!s || *s < 0.0) return fail(fmt::format("--seconds wants a number of seconds (0 or more), not \"{}\"", *v));
+                if (!s || *s < 0.0)
+                    return fail(fmt::format("--seconds wants a number of seconds (0 or more), not \"{}\"", *v));
                 o.seconds = *s;
             }
         } else if (n == "--seed") {
             if (auto v = value(a)) {
                 const auto s = parseNumber<std::uint64_t>(*v);
-                if (!s) return fail(fmt::format("--seed wants a whole number from 0 to {}, not \"{}\"",
-                                                std::numeric_limits<std::uint64_t>::max(), *v));
+                if (!s)
+                    return fail(fmt::format("--seed wants a whole number from 0 to {}, not \"{}\"",
+                                            std::numeric_limits<std::uint64_t>::max(), *v));
                 o.seed = *s;
             }
         } else if (n.starts_with("-")) {
@@ -147,7 +152,10 @@ private:
 
 } // namespace
 
-CommandLine parseCommandLine(std::span<const std::string_view> args) { return Reader(args).read(); }
+CommandLine parseCommandLine(std::span<const std::string_view> args)
+{
+    return Reader(args).read();
+}
 
 std::string usageText()
 {

@@ -6,9 +6,13 @@
 #include "app/Script.h"
 #include "app/ScriptExecutor.h"
 #include "app/Trace.h"
+#include "game/GameComponents.h"
+#include "platform/PresentationComponents.h"
+#include "platform/analytics/AnalyticsSinks.h"
 #include "platform/core/Browser.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/store/SqliteStore.h"
 
 #include <fmt/format.h>
@@ -23,12 +27,16 @@ namespace {
 constexpr const char* kStoreFile = "progress.db";
 
 /// Seconds of unscaled time at the start of frame `frame`, exact: frames are 1/60 s each.
-double frameStart(std::int64_t frame) { return static_cast<double>(frame) / HeadlessRunner::kFramesPerSecond; }
+double frameStart(std::int64_t frame)
+{
+    return static_cast<double>(frame) / HeadlessRunner::kFramesPerSecond;
+}
 
 std::string listIndices(const std::vector<SceneEntry>& scenes)
 {
     std::string out;
-    for (const auto& s : scenes) out += (out.empty() ? "" : ", ") + std::to_string(s.index);
+    for (const auto& s : scenes)
+        out += (out.empty() ? "" : ", ") + std::to_string(s.index);
     return out.empty() ? "none" : out;
 }
 
@@ -39,15 +47,16 @@ HeadlessRunner::HeadlessRunner(RunOptions options, std::ostream& out, std::ostre
 {
 }
 
-int HeadlessRunner::run()
+int HeadlessRunner::refuse(int status, std::string_view message) const
 {
-    auto refuse = [&](int status, std::string_view message) {
-        err_ << "wakeflip: " << message << '\n';
-        if (status == kExitUsage) err_ << '\n' << usageText();
-        err_ << std::flush;
-        return status;
-    };
+    err_ << "wakeflip: " << message << '\n';
+    if (status == kExitUsage) err_ << '\n' << usageText();
+    err_ << std::flush;
+    return status;
+}
 
+int HeadlessRunner::checkFolders() const
+{
     if (!options_.headless) {
         return refuse(kExitUnavailable, "the window build is not available yet; run with --headless");
     }
@@ -64,49 +73,36 @@ int HeadlessRunner::run()
         return refuse(kExitCantCreate, fmt::format("cannot create the data folder {}: {}", options_.dataDir.string(),
                                                    ec ? ec.message() : "not a folder"));
     }
+    return kExitOk;
+}
 
-    std::vector<ScriptLine> script;
-    if (options_.script) {
-        std::string error;
-        auto loaded = loadScript(*options_.script, error);
-        if (!loaded) return refuse(kExitNoInput, error);
-        script = std::move(*loaded);
-    }
-
-    std::string catalogError;
-    const auto scenes = loadSceneCatalog(options_.dataRoot, catalogError);
-    if (!scenes) return refuse(kExitDataError, catalogError);
-    if (std::none_of(scenes->begin(), scenes->end(), [&](const SceneEntry& s) { return s.index == options_.startScene; })) {
-        return refuse(kExitUsage, fmt::format("--scene {}: there is no scene with that build index (the game has {})",
-                                              options_.startScene, listIndices(*scenes)));
-    }
-
-    // The trace outlives the engine, so lines logged while the engine tears down still land.
-    Trace trace(options_.trace, out_, err_);
-    double now = 0.0;
-    trace.setClock([&now] { return now; });
-
-    Engine engine(EngineOptions{.headless = true, .seed = options_.seed});
+void HeadlessRunner::connect(Engine& engine, Trace& trace, const std::vector<SceneEntry>& scenes) const
+{
     engine.log().setSink([&trace](std::string_view line) { trace.log(line); });
     engine.time().setTimeScaleObserver([&trace](float scale) { trace.timescale(scale); });
     engine.setSceneLoadObserver([&trace](int index) { trace.scene(index); });
     engine.browser().setLauncher(Browser::headlessLauncher());
     engine.browser().setOpenObserver([&trace](const std::string& address) { trace.url(address); });
-
-    for (const SceneEntry& entry : *scenes) {
+    for (const SceneEntry& entry : scenes) {
         engine.setSceneBuilder(entry.index, entry.name, sceneFileBuilder(engine, options_.dataRoot, entry.file));
     }
+    // Bases before the types built on them: engine pieces, then the game's scripts.
+    registerPhysicsComponents(engine.registry());
+    registerPresentationComponents(engine.registry());
+    registerGameComponents(engine.registry());
     if (prepare_) prepare_(engine);
 
+    engine.setAnalyticsFolder(options_.dataDir);
+    engine.analytics().addObserver([&trace](const AnalyticsEvent& e) {
+        trace.event(sinkName(e.sink), e.name, e.parameterName, e.parameterValue);
+    });
     auto store = SqliteStore::open(options_.dataDir / kStoreFile, engine.log());
     store->setWriteObserver([&trace](std::string_view key, std::int32_t value) { trace.store(key, value); });
     engine.setStore(std::move(store));
-    for (const auto& [key, value] : options_.storeValues) engine.store().setInt(key, value);
+}
 
-    if (!engine.loadSceneNow(options_.startScene)) {
-        return refuse(kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));
-    }
-
+bool HeadlessRunner::play(Engine& engine, Trace& trace, const std::vector<ScriptLine>& script, double& now) const
+{
     ScriptExecutor executor(engine, trace);
     const double limit = options_.seconds ? *options_.seconds : options_.script ? kScriptTimeLimit : -1.0;
     constexpr double kSlack = 1e-9;
@@ -127,9 +123,46 @@ int HeadlessRunner::run()
         engine.frame(1.0f / kFramesPerSecond);
         if (engine.quitRequested()) break;
     }
+    return !scriptFailed;
+}
+
+int HeadlessRunner::run()
+{
+    if (const int status = checkFolders(); status != kExitOk) return status;
+
+    std::vector<ScriptLine> script;
+    if (options_.script) {
+        std::string error;
+        auto loaded = loadScript(*options_.script, error);
+        if (!loaded) return refuse(kExitNoInput, error);
+        script = std::move(*loaded);
+    }
+
+    std::string catalogError;
+    const auto scenes = loadSceneCatalog(options_.dataRoot, catalogError);
+    if (!scenes) return refuse(kExitDataError, catalogError);
+    if (std::none_of(scenes->begin(), scenes->end(),
+                     [&](const SceneEntry& s) { return s.index == options_.startScene; })) {
+        return refuse(kExitUsage, fmt::format("--scene {}: there is no scene with that build index (the game has {})",
+                                              options_.startScene, listIndices(*scenes)));
+    }
+
+    // The trace outlives the engine, so lines logged while the engine tears down still land.
+    double now = 0.0;
+    Trace trace(options_.trace, out_, err_);
+    trace.setClock([&now] { return now; });
+    Engine engine(EngineOptions{.headless = true, .seed = options_.seed});
+    connect(engine, trace, *scenes);
+    for (const auto& [key, value] : options_.storeValues)
+        engine.store().setInt(key, value);
+    if (!engine.loadSceneNow(options_.startScene)) {
+        return refuse(kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));
+    }
+
+    const bool scriptRan = play(engine, trace, script, now);
     engine.quit();
     trace.quit();
-    return scriptFailed ? kExitScriptErrors : kExitOk;
+    return scriptRan ? kExitOk : kExitScriptErrors;
 }
 
 } // namespace wf

@@ -57,7 +57,8 @@ std::optional<std::vector<SceneEntry>> loadSceneCatalog(const std::filesystem::p
         }
         SceneEntry entry{index->get<int>(), name->get<std::string>(),
                          std::filesystem::path(kSceneCatalogFile).parent_path() / relative.lexically_normal()};
-        if (!seen.insert(entry.index).second) return fail(at + "/index", fmt::format("index {} is listed twice", entry.index));
+        if (!seen.insert(entry.index).second)
+            return fail(at + "/index", fmt::format("index {} is listed twice", entry.index));
         entries.push_back(std::move(entry));
     }
     return entries;

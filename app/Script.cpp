@@ -13,10 +13,12 @@
 namespace wf {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
-template <class T>
-std::optional<T> parseReal(std::string_view text)
+template <class T> std::optional<T> parseReal(std::string_view text)
 {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     T value{};
@@ -40,7 +42,8 @@ public:
             if (args < 2 || args > 3) return "call wants <target> <operation> [argument]";
             CallCommand c;
             if (!target(2, c.target)) return error_;
-            if (c.target.isField()) return fmt::format("call wants a node or a component, not the field \"{}\"", c.target.text);
+            if (c.target.isField())
+                return fmt::format("call wants a node or a component, not the field \"{}\"", c.target.text);
             c.operation = words_[3];
             if (args == 3) c.argument = words_[4];
             out = std::move(c);
@@ -121,7 +124,8 @@ std::optional<std::vector<std::string>> splitScriptWords(std::string_view line, 
     std::vector<std::string> words;
     std::size_t i = 0;
     while (true) {
-        while (i < line.size() && isBlank(line[i])) ++i;
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
         if (i == line.size() || line[i] == '#') return words;
         std::string word;
         while (i < line.size() && !isBlank(line[i])) {
@@ -158,7 +162,8 @@ std::optional<ScriptLine> parseScriptLine(std::string_view text, int lineNumber)
     if (words->empty()) return std::nullopt;
     const auto time = parseReal<double>(words->front());
     if (!time || *time < 0.0) {
-        line.error = fmt::format("\"{}\" is not a time in seconds (a line is <seconds> <command> [args])", words->front());
+        line.error =
+            fmt::format("\"{}\" is not a time in seconds (a line is <seconds> <command> [args])", words->front());
         return line;
     }
     line.time = *time;
@@ -183,7 +188,8 @@ std::vector<ScriptLine> parseScript(std::string_view text)
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const ScriptLine& a, const ScriptLine& b) { return a.time < b.time; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const ScriptLine& a, const ScriptLine& b) { return a.time < b.time; });
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/registry/ComponentType.h"
 #include "platform/scene/ScriptComponent.h"
 
@@ -12,12 +13,10 @@
 namespace wf {
 namespace {
 
-template <class... Fs>
-struct Overloaded : Fs... {
+template <class... Fs> struct Overloaded : Fs... {
     using Fs::operator()...;
 };
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 nlohmann::json describeNode(const SceneNode& n)
 {
@@ -46,14 +45,27 @@ const nlohmann::json* step(const nlohmann::json& j, std::string_view part)
     return index < j.size() ? &j[index] : nullptr;
 }
 
+/// Every body that moves with the node: its own and those of its descendants.
+void collectBodies(const SceneNode& n, std::vector<RigidBody*>& out)
+{
+    n.getComponents<RigidBody>(out);
+    for (std::size_t i = 0; i < n.childCount(); ++i)
+        collectBodies(*n.child(i), out);
+}
+
 std::string_view withArticle(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Int: return "an int";
-    case ValueKind::Float: return "a float";
-    case ValueKind::Bool: return "a bool";
-    case ValueKind::String: return "a string";
-    case ValueKind::None: break;
+    case ValueKind::Int:
+        return "an int";
+    case ValueKind::Float:
+        return "a float";
+    case ValueKind::Bool:
+        return "a bool";
+    case ValueKind::String:
+        return "a string";
+    case ValueKind::None:
+        break;
     }
     return "no";
 }
@@ -64,26 +76,25 @@ bool ScriptExecutor::run(const ScriptLine& line)
 {
     std::string error = line.error;
     if (error.empty()) {
-        error = std::visit(
-            Overloaded{
-                [&](const CallCommand& c) { return call(c); },
-                [&](const ClickCommand& c) { return click(c); },
-                [&](const AxisCommand& c) {
-                    engine_.input().setAxis(c.axis, c.value);
-                    return std::string();
-                },
-                [&](const KeyCommand& c) {
-                    engine_.input().pressKey(c.key);
-                    return std::string();
-                },
-                [&](const PlaceCommand& c) { return place(c); },
-                [&](const GetCommand& c) { return get(c); },
-                [&](const QuitCommand&) {
-                    quit_ = true;
-                    return std::string();
-                },
-            },
-            line.command);
+        error = std::visit(Overloaded{
+                               [&](const CallCommand& c) { return call(c); },
+                               [&](const ClickCommand& c) { return click(c); },
+                               [&](const AxisCommand& c) {
+                                   engine_.input().setAxis(c.axis, c.value);
+                                   return std::string();
+                               },
+                               [&](const KeyCommand& c) {
+                                   engine_.input().pressKey(c.key);
+                                   return std::string();
+                               },
+                               [&](const PlaceCommand& c) { return place(c); },
+                               [&](const GetCommand& c) { return get(c); },
+                               [&](const QuitCommand&) {
+                                   quit_ = true;
+                                   return std::string();
+                               },
+                           },
+                           line.command);
     }
     if (error.empty()) return true;
     trace_.error(fmt::format("line {}: {}", line.lineNumber, error));
@@ -187,7 +198,8 @@ std::string ScriptExecutor::click(const ClickCommand& c)
     if (!button || press->isSequence || press->argument != ValueKind::None) {
         return fmt::format("cannot click \"{}\": it has no button", n->path());
     }
-    if (!button->enabled()) return fmt::format("cannot click \"{}\": its {} is disabled", n->path(), button->typeName());
+    if (!button->enabled())
+        return fmt::format("cannot click \"{}\": its {} is disabled", n->path(), button->typeName());
     if (const Field* f = button->type()->findField("interactable")) {
         if (const auto v = f->write(*button); v.is_boolean() && !v.get<bool>()) {
             return fmt::format("cannot click \"{}\": its {} is not interactable", n->path(), button->typeName());
@@ -206,6 +218,14 @@ std::string ScriptExecutor::place(const PlaceCommand& c)
         n->setPositionAndRotation(c.position, eulerToQuat(Vec3{0.0f, *c.yaw, 0.0f}));
     } else {
         n->setPosition(c.position);
+    }
+    // Bodies follow their node at the next step; "at rest" means they arrive without the
+    // speed they had.
+    std::vector<RigidBody*> bodies;
+    collectBodies(*n, bodies);
+    for (RigidBody* body : bodies) {
+        body->setVelocity(Vec3{0.0f});
+        body->setAngularVelocity(Vec3{0.0f});
     }
     return {};
 }
@@ -256,7 +276,7 @@ std::string ScriptExecutor::get(const GetCommand& c)
 {
     nlohmann::json value;
     if (std::string error = valueOf(c.target, value); !error.empty()) return error;
-    trace_.get(c.target.text, value);
+    trace_.get(c.target.text, tidyFloats(std::move(value)));
     return {};
 }
 

@@ -27,7 +27,8 @@ bool readComponentPart(std::string_view part, ScriptTarget& out, std::string& er
         }
     }
     out.component = std::string(names.front());
-    for (std::size_t i = 1; i < names.size(); ++i) out.fields.emplace_back(names[i]);
+    for (std::size_t i = 1; i < names.size(); ++i)
+        out.fields.emplace_back(names[i]);
     return true;
 }
 
@@ -51,8 +52,7 @@ std::optional<ScriptTarget> parseScriptTarget(std::string_view text, std::string
         }
         if (end == std::string_view::npos) return t;
         // "@Comp.field" reads a field of the component that found the node.
-        const std::string_view rest =
-            text[end] == ':' ? text.substr(end + 1) : std::string_view(text.substr(1));
+        const std::string_view rest = text[end] == ':' ? text.substr(end + 1) : std::string_view(text.substr(1));
         if (!readComponentPart(rest, t, error)) return std::nullopt;
         return t;
     }

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -11,22 +13,41 @@ namespace wf {
 nlohmann::json jsonNumber(float value)
 {
     if (!std::isfinite(value)) return nullptr; // JSON has no spelling for these
-    return std::stod(fmt::format("{}", value));
+    const std::string text = fmt::format("{}", value);
+    double shortest = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), shortest);
+    // Subnormals may be reported out of range: then the exact value it is.
+    if (ec != std::errc{} || end != text.data() + text.size()) return static_cast<double>(value);
+    return shortest;
+}
+
+nlohmann::json tidyFloats(nlohmann::json value)
+{
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return value;
+        const auto f = static_cast<float>(d);
+        return static_cast<double>(f) == d ? jsonNumber(f) : value;
+    }
+    if (value.is_structured()) {
+        for (auto& item : value) item = tidyFloats(std::move(item));
+    }
+    return value;
 }
 
 Trace::Trace(bool jsonLines, std::ostream& out, std::ostream& err) : jsonLines_(jsonLines), out_(out), err_(err) {}
 
-nlohmann::json Trace::line(std::string_view type) const
+Trace::Line Trace::line(std::string_view type) const
 {
     // The engine's clock adds float frame steps; microseconds keep "t" readable (1, not 1.0000000521).
     const double t = clock_ ? std::round(clock_() * 1e6) / 1e6 : 0.0;
-    return nlohmann::json{{"t", t}, {"type", type}};
+    return Line{{"t", t}, {"type", type}};
 }
 
-void Trace::emit(const nlohmann::json& j)
+void Trace::emit(const Line& j)
 {
     // Replace bad UTF-8 rather than throw: a log line may carry any bytes.
-    out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+    out_ << j.dump(-1, ' ', false, Line::error_handler_t::replace) << '\n' << std::flush;
 }
 
 void Trace::log(std::string_view text)

@@ -25,8 +25,7 @@ public:
     /// A debug log line.
     void log(std::string_view text);
     /// An analytics report: sink "custom" (name only) or "progression" (name, param, value).
-    void event(std::string_view sink, std::string_view name, std::string_view param = {},
-               std::string_view value = {});
+    void event(std::string_view sink, std::string_view name, std::string_view param = {}, std::string_view value = {});
     /// A write to the progress store.
     void store(std::string_view key, std::int32_t value);
     /// A scene load by build index.
@@ -43,8 +42,11 @@ public:
     void quit();
 
 private:
-    nlohmann::json line(std::string_view type) const;
-    void emit(const nlohmann::json& line);
+    /// Members keep their order, so every line starts with "t" and "type".
+    using Line = nlohmann::ordered_json;
+
+    Line line(std::string_view type) const;
+    void emit(const Line& line);
 
     bool jsonLines_;
     std::ostream& out_;
@@ -55,5 +57,9 @@ private:
 
 /// A float as JSON with its shortest decimal spelling (0.1f prints as 0.1, not 0.10000000149).
 [[nodiscard]] nlohmann::json jsonNumber(float value);
+
+/// `value` with every number that holds a float exactly respelled as by jsonNumber: the
+/// engine's values are floats, and their double spelling only adds noise.
+[[nodiscard]] nlohmann::json tidyFloats(nlohmann::json value);
 
 } // namespace wf

@@ -2,15 +2,21 @@
 
 #include "game/level/GameController.h"
 #include "game/level/LevelManager.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/effects/ParticleSpray.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/RigidBody.h"
 
 namespace wf {
 
 void JetSkiController::describe(TypeBuilder<JetSkiController>& t)
 {
-    t.field("Accelerate", &JetSkiController::Accelerate)
+    t.field("rb", &JetSkiController::rb)
+        .field("Accelerate", &JetSkiController::Accelerate)
         .field("inAir", &JetSkiController::inAir)
         .field("inStunt", &JetSkiController::inStunt)
+        .field("engineSound", &JetSkiController::engineSound)
+        .field("particleEngine", &JetSkiController::particleEngine)
         .field("moveVertical", &JetSkiController::moveVertical)
         .field("moveHorizontal", &JetSkiController::moveHorizontal)
         .field("gc", &JetSkiController::gc)
@@ -28,7 +34,13 @@ void JetSkiController::JetSkiStopEngine()
 {
     moveVertical = 0.0f;
     moveHorizontal = 0.0f;
+    if (engineSound) engineSound->setVolume(0.0f);
     Accelerate = false;
+    if (particleEngine) {
+        particleEngine->setMinEmission(kIdleEmission);
+        particleEngine->setMaxEmission(kIdleEmission);
+    }
+    if (rb) rb->setDrag(kIdleDrag);
 }
 
 void JetSkiController::XFlipStunt(int /*val*/) {}

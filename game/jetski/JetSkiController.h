@@ -7,7 +7,10 @@
 namespace wf {
 
 class GameController;
+class ParticleSpray;
+class RigidBody;
 class SceneNode;
+class SoundSource;
 
 /// The ridden jet ski, of the player or of a computer rider (`isAI`). The level code reads and
 /// writes the members below; throttle, attitude, contacts and flips live here as well.
@@ -15,6 +18,12 @@ class JetSkiController : public ScriptComponent {
 public:
     static void describe(TypeBuilder<JetSkiController>& t);
 
+    /// Idle drag and wake emission the engine falls back to when it is cut.
+    static constexpr float kIdleDrag = 1.0f;
+    static constexpr float kIdleEmission = 5.0f;
+
+    /// The jet ski's physics body.
+    Handle<RigidBody> rb;
     /// True while forward throttle is applied.
     bool Accelerate = false;
     /// True while the jet ski is airborne; the gameplay controller then holds the thrust
@@ -22,6 +31,10 @@ public:
     bool inAir = false;
     /// True while a flip is running.
     bool inStunt = false;
+    /// Looping engine sound.
+    Handle<SoundSource> engineSound;
+    /// The wake spray behind the jet ski.
+    Handle<ParticleSpray> particleEngine;
     /// This frame's throttle input, -1..1.
     float moveVertical = 0.0f;
     /// This frame's horizontal input, -1..1.
@@ -35,8 +48,8 @@ public:
     /// The checkpoint a computer rider heads for; checkpoints move it along their chain.
     Handle<SceneNode> Waypoint;
 
-    /// Cuts the engine: no throttle and no steering input until the next frame reads the inputs
-    /// again. The component stays enabled.
+    /// Cuts the engine: no throttle or steering input, a silent engine, an idle wake and idle
+    /// drag, until the next frame reads the inputs again. The component stays enabled.
     void JetSkiStopEngine();
 
     /// A 360-degree turn of the hull about its right (X), up (Y) or forward (Z) axis, `val` +1

@@ -6,6 +6,7 @@
 #include "game/level/LevelManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/camera/AutoFollowCamera.h"
+#include "platform/camera/Camera.h"
 #include "platform/camera/MotionBlur.h"
 #include "platform/camera/RadialBlur.h"
 #include "platform/core/Browser.h"
@@ -32,6 +33,7 @@ void GameController::describe(TypeBuilder<GameController>& t)
 {
     t.field("uic", &GameController::uic)
         .field("PlayerCamera", &GameController::PlayerCamera)
+        .field("PlayerCamComponent", &GameController::PlayerCamComponent)
         .field("SideCam", &GameController::SideCam)
         .field("cameraPivot", &GameController::cameraPivot)
         .field("forceDirection", &GameController::forceDirection)

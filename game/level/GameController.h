@@ -11,6 +11,7 @@
 namespace wf {
 
 class AutoFollowCamera;
+class Camera;
 class JetSkiController;
 class LevelManager;
 class LookAtTarget;
@@ -35,6 +36,8 @@ public:
     Handle<UIController> uic;
     /// The chase camera; its target becomes the chosen jet ski.
     Handle<AutoFollowCamera> PlayerCamera;
+    /// The main view's camera.
+    Handle<Camera> PlayerCamComponent;
     /// The side camera; its target becomes the chosen jet ski.
     Handle<LookAtTarget> SideCam;
     Handle<SceneNode> cameraPivot;

@@ -88,8 +88,9 @@ bool validPrefabName(std::string_view name)
 /// One load: owns the parsed files for its duration, so every json pointer below stays valid.
 class SceneBuild {
 public:
-    SceneBuild(const ComponentRegistry& registry, const std::filesystem::path& dataRoot, Scene& scene)
-        : registry_(registry), dataRoot_(dataRoot), scene_(scene), ctx_(registry, scene)
+    SceneBuild(const ComponentRegistry& registry, const std::filesystem::path& dataRoot, Scene& scene,
+               std::size_t maxNodes)
+        : registry_(registry), dataRoot_(dataRoot), scene_(scene), ctx_(registry, scene), maxNodes_(maxNodes)
     {
     }
 
@@ -125,6 +126,7 @@ private:
     std::string sceneFile_;
     std::map<std::string, std::unique_ptr<Prefab>, std::less<>> prefabs_;
     std::vector<std::string> prefabStack_;
+    std::size_t maxNodes_;
     std::size_t nodeCount_ = 0;
 };
 
@@ -167,8 +169,7 @@ bool SceneBuild::buildNode(const json& desc, const Where& where, SceneNode* pare
 {
     if (depth > SceneLoader::kMaxDepth)
         return fail(where, fmt::format("nodes nested deeper than {} levels", SceneLoader::kMaxDepth));
-    if (++nodeCount_ > SceneLoader::kMaxNodes)
-        return fail(where, fmt::format("more than {} nodes", SceneLoader::kMaxNodes));
+    if (++nodeCount_ > maxNodes_) return fail(where, fmt::format("more than {} nodes", maxNodes_));
     std::vector<Layer> layers;
     std::size_t pushed = 0;
     // The prefabs of this node stay on the stack while its children are built, so a prefab
@@ -412,7 +413,7 @@ SceneLoader::SceneLoader(ComponentRegistry& registry, std::filesystem::path data
 std::optional<SceneFileError> SceneLoader::load(Scene& scene, const std::filesystem::path& file)
 {
     try {
-        SceneBuild build(registry_, dataRoot_, scene);
+        SceneBuild build(registry_, dataRoot_, scene, maxNodes_);
         return build.run(file);
     } catch (const std::exception& e) {
         // Codecs check types before reading; this is the last line against a slip or no memory.

@@ -24,8 +24,8 @@ public:
     static constexpr int kMaxDepth = 64;
     /// Most prefab instances inside one another.
     static constexpr int kMaxPrefabNesting = 16;
-    /// Most nodes one load may create (guards against prefabs that multiply).
-    static constexpr std::size_t kMaxNodes = 100000;
+    /// Most nodes one load may create by default (guards against prefabs that multiply).
+    static constexpr std::size_t kDefaultMaxNodes = 100000;
 
     SceneLoader(ComponentRegistry& registry, std::filesystem::path dataRoot);
 
@@ -35,10 +35,12 @@ public:
     [[nodiscard]] std::optional<SceneFileError> load(Scene& scene, const std::filesystem::path& file);
 
     [[nodiscard]] const std::filesystem::path& dataRoot() const { return dataRoot_; }
+    void setMaxNodes(std::size_t maxNodes) { maxNodes_ = maxNodes; }
 
 private:
     ComponentRegistry& registry_;
     std::filesystem::path dataRoot_;
+    std::size_t maxNodes_ = kDefaultMaxNodes;
 };
 
 /// A scene builder for Engine::setSceneBuilder that loads `file` with the engine's registry

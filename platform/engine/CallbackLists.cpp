@@ -5,10 +5,19 @@ namespace wf {
 void CallbackLists::add(Component& c)
 {
     for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {
-        if ((c.callbackMask_ & (1u << k)) && c.listSlot_[k] < 0) {
-            c.listSlot_[k] = static_cast<std::int32_t>(lists_[k].size());
-            lists_[k].push_back(&c);
+        if (!(c.callbackMask_ & (1u << k))) continue;
+        auto& list = lists_[k];
+        const auto slot = static_cast<std::size_t>(c.listSlot_[k]);
+        const bool hasSlot = c.listSlot_[k] >= 0 && slot < list.size();
+        if (hasSlot && list[slot] == &c) continue;
+        if (hasSlot && list[slot] == nullptr && c.listEpoch_ == epoch_) {
+            // Its own hole from earlier in this walk: back to its place, not to the end, so the
+            // walk does not reach it twice.
+            list[slot] = &c;
+            continue;
         }
+        c.listSlot_[k] = static_cast<std::int32_t>(list.size());
+        list.push_back(&c);
     }
     if (!c.started_ && c.startSlot_ < 0) {
         c.startSlot_ = static_cast<std::int32_t>(starts_.size());
@@ -19,17 +28,18 @@ void CallbackLists::add(Component& c)
 void CallbackLists::remove(Component& c)
 {
     for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {
-        if (c.listSlot_[k] >= 0) {
-            lists_[k][static_cast<std::size_t>(c.listSlot_[k])] = nullptr;
-            c.listSlot_[k] = -1;
+        auto& list = lists_[k];
+        const auto slot = static_cast<std::size_t>(c.listSlot_[k]);
+        if (c.listSlot_[k] >= 0 && slot < list.size() && list[slot] == &c) {
+            list[slot] = nullptr;
             holes_ = true;
         }
     }
+    c.listEpoch_ = epoch_;
     if (c.startSlot_ >= 0) {
         starts_[static_cast<std::size_t>(c.startSlot_)] = nullptr;
         c.startSlot_ = -1;
     }
-    if (walking_ == 0) sweep();
 }
 
 void CallbackLists::runStarts()
@@ -47,7 +57,6 @@ void CallbackLists::runStarts()
     }
     starts_.clear();
     --walking_;
-    sweep();
 }
 
 void CallbackLists::sweep()
@@ -64,6 +73,7 @@ void CallbackLists::sweep()
         list.resize(out);
     }
     holes_ = false;
+    ++epoch_;
 }
 
 std::size_t CallbackLists::size(FrameCallback which) const

@@ -94,11 +94,19 @@ void Engine::destroyNodeNow(SceneNode& node)
     if (node.destroyed_) return;
     if (node.activeInHierarchy_) node.propagateActivation(false);
     node.destroyed_ = true;
-    while (!node.children_.empty()) {
-        destroyNodeNow(*node.children_.back());
+    // Last first. An entry whose destruction is already under way further up the stack stays
+    // in its list until that finishes: pass it by.
+    auto lastLive = [](const auto& list) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (!(*it)->destroyed_) return it->get();
+        }
+        return static_cast<decltype(list.front().get())>(nullptr);
+    };
+    while (SceneNode* child = lastLive(node.children_)) {
+        destroyNodeNow(*child);
     }
-    while (!node.components_.empty()) {
-        destroyComponentNow(*node.components_.back());
+    while (Component* c = lastLive(node.components_)) {
+        destroyComponentNow(*c);
     }
     node.retireId();
     std::unique_ptr<SceneNode> owned;
@@ -125,7 +133,8 @@ void Engine::destroyImmediate(Component& component) { destroyComponentNow(compon
 
 void Engine::flushDestroyQueue()
 {
-    // Destruction callbacks may queue more; take them in the same flush.
+    // Destruction callbacks may queue more; take them in the same flush. The memory stays in
+    // the graveyard until the end of the frame.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
         Object* object = Object::resolve(destroyQueue_[i]);
         if (!object) continue;
@@ -136,7 +145,6 @@ void Engine::flushDestroyQueue()
         }
     }
     destroyQueue_.clear();
-    graveyard_.clear();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -153,6 +161,17 @@ void Engine::loadScene(int buildIndex)
 }
 
 bool Engine::loadSceneNow(int buildIndex)
+{
+    if (!inFrame_) return performLoad(buildIndex);
+    if (!sceneBuilders_.contains(buildIndex)) {
+        log_.writef("No scene with build index {}", buildIndex);
+        return false;
+    }
+    loadScene(buildIndex);
+    return true;
+}
+
+bool Engine::performLoad(int buildIndex)
 {
     auto it = sceneBuilders_.find(buildIndex);
     if (it == sceneBuilders_.end()) {
@@ -171,6 +190,9 @@ bool Engine::loadSceneNow(int buildIndex)
     }
     active_ = std::move(next);
     active_->goLive();
+    // Copies that found their original already there and asked to go (destroy() in onCreate)
+    // leave before anything of the new scene starts.
+    flushDestroyQueue();
     if (sceneObserver_) sceneObserver_(buildIndex);
     return true;
 }
@@ -179,15 +201,14 @@ void Engine::applyPendingLoad()
 {
     if (!hasPendingLoad_) return;
     hasPendingLoad_ = false;
-    loadSceneNow(pendingLoad_);
+    performLoad(pendingLoad_);
 }
 
 void Engine::keepAcrossLoads(SceneNode& node)
 {
     SceneNode* root = &node;
     while (root->parent()) root = root->parent();
-    if (&root->scene() == persistent_.get()) return;
-    root->setParent(nullptr);
+    if (&root->scene() == persistent_.get() || root->destroyed_) return;
     auto owned = root->scene_->detachRoot(*root);
     if (!owned) return;
     struct Rehome {
@@ -199,6 +220,9 @@ void Engine::keepAcrossLoads(SceneNode& node)
     };
     Rehome::apply(*root, *persistent_);
     persistent_->adoptRoot(std::move(owned));
+    // A node of a scene still being built joins the running world now.
+    const bool shouldBe = root->activeSelf_ && persistent_->isLive();
+    if (shouldBe != root->activeInHierarchy_) root->propagateActivation(shouldBe);
 }
 
 // ---------------------------------------------------------------- finding
@@ -249,6 +273,7 @@ void Engine::runPhysicsSteps()
         const float dt = time_.fixedDeltaTime_;
         physicsAccumulator_ -= dt;
         time_.inPhysicsStep_ = true;
+        time_.stepDeltaTime_ = dt;
         callbacks_.forEachStarted(FrameCallback::PhysicsStep, [](Component& c) { c.onPhysicsStep(); });
         physics_->step(dt);
         time_.inPhysicsStep_ = false;
@@ -258,6 +283,7 @@ void Engine::runPhysicsSteps()
 
 void Engine::frame(float unscaledDt)
 {
+    inFrame_ = true;
     time_.beginFrame(unscaledDt);
     runPhysicsSteps();
     callbacks_.runStarts();
@@ -267,11 +293,19 @@ void Engine::frame(float unscaledDt)
     if (renderHook_) renderHook_();
     flushDestroyQueue();
     applyPendingLoad();
+    inFrame_ = false;
+    if (quitRequested_) notifyQuit();
+    graveyard_.clear();
 }
 
 void Engine::quit()
 {
     quitRequested_ = true;
+    if (!inFrame_) notifyQuit();
+}
+
+void Engine::notifyQuit()
+{
     if (quitNotified_) return;
     quitNotified_ = true;
     for (Scene* scene : {active_.get(), persistent_.get()}) {
@@ -280,7 +314,9 @@ void Engine::quit()
             {
                 for (std::size_t i = 0; i < n.componentCount(); ++i) {
                     Component& c = n.component(i);
-                    if (c.isScript() && c.created_) static_cast<ScriptComponent&>(c).onApplicationQuit();
+                    if (c.isScript() && c.created_ && !c.destroyed_) {
+                        static_cast<ScriptComponent&>(c).onApplicationQuit();
+                    }
                 }
                 for (std::size_t i = 0; i < n.childCount(); ++i) node(*n.child(i));
             }

@@ -69,17 +69,24 @@ public:
     void setSceneBuilder(int buildIndex, std::string name, SceneBuilder builder);
     /// Loads (or reloads) a scene by build index after the current frame.
     void loadScene(int buildIndex);
-    /// Loads at once; for start-up and tests, never from inside a callback.
+    /// Loads at once: builds the new scene (a failed build leaves the current one), destroys
+    /// the old scene's objects, runs the new scene's creations, then destroys what they queued
+    /// for destruction (so a copy that removes itself in onCreate never starts). Between frames
+    /// only (start-up, tests, the headless protocol); called during a frame it is deferred to
+    /// the end of the frame like loadScene() and returns whether the index is known.
     bool loadSceneNow(int buildIndex);
     [[nodiscard]] Scene& activeScene() { return *active_; }
     [[nodiscard]] Scene& persistentScene() { return *persistent_; }
     /// Called after every scene load with its build index.
     void setSceneLoadObserver(std::function<void(int)> observer) { sceneObserver_ = std::move(observer); }
-    /// Moves the node's root into the persistent scene, where scene loads leave it alone.
+    /// Moves the node's root (with all its children) into the persistent scene, where scene
+    /// loads leave it alone. Moving is not a deactivation: sequences and handles carry on.
     void keepAcrossLoads(SceneNode& node);
 
     // Destruction: destroy() takes effect at the end of the frame, destroyImmediate() now.
-    // Handles to the object stop resolving as soon as its callbacks have run.
+    // Either way onDisable (if enabled in an active object) then onDestroy (if created) run,
+    // children before parents, and handles stop resolving as soon as those callbacks have run.
+    // The memory lasts until the end of the frame, so a callback may destroy its own object.
     void destroy(SceneNode& node);
     void destroy(Component& component);
     void destroyImmediate(SceneNode& node);
@@ -106,7 +113,8 @@ public:
     // The frame.
     void frame(float unscaledDt);
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
-    /// Asks the application to end after this frame; runs onApplicationQuit once.
+    /// Asks the application to end after this frame. Runs onApplicationQuit once: at once when
+    /// called between frames, at the end of the frame when called from a callback.
     void quit();
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }
 
@@ -131,6 +139,8 @@ private:
     void runPhysicsSteps();
     void applyPendingLoad();
     void flushDestroyQueue();
+    void notifyQuit();
+    bool performLoad(int buildIndex);
 
     /// Visits active nodes depth first, active scene then persistent; stops when fn returns true.
     template <class Fn>
@@ -161,6 +171,7 @@ private:
     bool hasPendingLoad_ = false;
     bool quitRequested_ = false;
     bool quitNotified_ = false;
+    bool inFrame_ = false;
 };
 
 template <class Fn>

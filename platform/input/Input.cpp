@@ -19,7 +19,11 @@ std::optional<Key> keyFromName(std::string_view name)
     return std::nullopt;
 }
 
-std::string_view keyName(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
+std::string_view keyName(Key key)
+{
+    const auto index = static_cast<std::size_t>(key);
+    return index < kKeyNames.size() ? kKeyNames[index] : std::string_view();
+}
 
 std::optional<Input::Axis> Input::axisFromName(std::string_view name)
 {
@@ -44,6 +48,7 @@ bool Input::setAxis(std::string_view name, float value)
 
 void Input::setAxis(Axis a, float value)
 {
+    if (static_cast<std::size_t>(a) >= axes_.size()) return;
     axes_[static_cast<std::size_t>(a)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 

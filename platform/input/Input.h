@@ -9,7 +9,9 @@ namespace wf {
 
 enum class Key : std::uint8_t { Escape, Space, Enter, F11, Left, Right, Up, Down, Count };
 
+/// The key named exactly as in scripts ("Escape", "Space", "Enter", "F11", "Left", ...).
 [[nodiscard]] std::optional<Key> keyFromName(std::string_view name);
+/// The script name of a key; empty for a value that names no key.
 [[nodiscard]] std::string_view keyName(Key key);
 
 /// Virtual axes and this frame's key presses. A backend (window, headless script, on-screen
@@ -20,21 +22,32 @@ public:
 
     /// The named axis ("Horizontal" or "Vertical") in [-1, 1]; 0 for an unknown name.
     [[nodiscard]] float axis(std::string_view name) const;
-    [[nodiscard]] float axis(Axis a) const { return axes_[static_cast<std::size_t>(a)]; }
+    [[nodiscard]] float axis(Axis a) const
+    {
+        const auto index = static_cast<std::size_t>(a);
+        return index < axes_.size() ? axes_[index] : 0.0f;
+    }
     /// Holds a value until changed; clamped to [-1, 1]. Returns false for an unknown name.
     bool setAxis(std::string_view name, float value);
     void setAxis(Axis a, float value);
 
     /// True during the frame the key went down.
-    [[nodiscard]] bool keyDown(Key key) const { return down_[static_cast<std::size_t>(key)]; }
-    void pressKey(Key key) { down_[static_cast<std::size_t>(key)] = true; }
+    [[nodiscard]] bool keyDown(Key key) const { return valid(key) && down_[static_cast<std::size_t>(key)]; }
+    /// Marks the key as down for the coming frame; a value that names no key is ignored.
+    void pressKey(Key key)
+    {
+        if (valid(key)) down_[static_cast<std::size_t>(key)] = true;
+    }
 
-    /// Clears last frame's presses; axes hold.
+    /// Clears last frame's presses; axes hold. The frame loop calls it before writing the
+    /// coming frame's input.
     void beginFrame() { down_.fill(false); }
 
     [[nodiscard]] static std::optional<Axis> axisFromName(std::string_view name);
 
 private:
+    static bool valid(Key key) { return static_cast<std::size_t>(key) < static_cast<std::size_t>(Key::Count); }
+
     std::array<float, static_cast<std::size_t>(Axis::Count)> axes_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
 };

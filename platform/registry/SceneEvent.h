@@ -62,7 +62,7 @@ private:
 /// the argument is converted to the operation's kind (convertValue) and ignored by operations
 /// that take none; a sequence operation is started by name on its script, if the node is
 /// active. Logs one line and returns false when the call cannot be made.
-bool callOperation(SceneNode& node, std::string_view operation, const Value& argument,
+bool callOperation(SceneNode& node, std::string_view operation, const Value& argument = {},
                    std::string_view componentType = {});
 
 /// An array of {"target", "operation", "argument"?, "component"?}; null for no calls.

@@ -33,7 +33,9 @@ inline constexpr std::size_t kFrameCallbackCount = 3;
 ///   onCreate      once, when the component is first in an active object (for a loaded scene,
 ///                 every creation runs before any onStart);
 ///   onEnable      each time it becomes enabled in an active object (right after onCreate too);
-///   onStart       once, before its first physics step or frame, at the next first-run point;
+///   onStart       once, at the first first-run point after it became enabled in an active
+///                 object (components in the order they were enabled); fixed steps that run
+///                 before that point in the same frame pass it by;
 ///   onPhysicsStep each fixed step, before the world step;
 ///   onFrame       each frame;
 ///   onAfterFrame  each frame after every onFrame and due sequence (cameras);
@@ -60,6 +62,9 @@ public:
     [[nodiscard]] std::string_view typeName() const;
 
     [[nodiscard]] bool isScript() const { return isScript_; }
+    /// onCreate has run (it runs once, the first time the component is in an active object).
+    [[nodiscard]] bool isCreated() const { return created_; }
+    /// Destroyed, though the memory may last until the end of the frame; handles no longer resolve.
     [[nodiscard]] bool isDestroyed() const { return destroyed_; }
 
     virtual void onCreate() {}
@@ -90,6 +95,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     std::array<std::int32_t, kFrameCallbackCount> listSlot_{-1, -1, -1};
+    std::uint32_t listEpoch_ = 0; ///< CallbackLists sweep count when last taken off the lists
     std::int32_t startSlot_ = -1;
 };
 

@@ -66,9 +66,12 @@ void Scene::goLive()
 {
     if (live_) return;
     live_ = true;
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        SceneNode& r = *roots_[i];
-        if (r.activeSelf_ && !r.activeInHierarchy_) r.propagateActivation(true);
+    // A root may leave the list as it is created (kept across loads, destroyed): move on only
+    // past roots still in place.
+    for (std::size_t i = 0; i < roots_.size();) {
+        SceneNode* r = roots_[i].get();
+        if (r->activeSelf_ && !r->activeInHierarchy_ && !r->destroyed_) r->propagateActivation(true);
+        if (i < roots_.size() && roots_[i].get() == r) ++i;
     }
 }
 

@@ -27,31 +27,50 @@ void SceneNode::setActive(bool active)
     }
 }
 
+namespace {
+
+// Walks an owning list while callbacks may remove entries (a node or component destroying
+// itself, a child re-parented away): the index moves on only when the entry it visited is
+// still in place, so removing it does not hide its successor.
+template <class T, class Fn>
+void walkOwned(std::vector<std::unique_ptr<T>>& list, Fn&& fn)
+{
+    for (std::size_t i = 0; i < list.size();) {
+        T* visited = list[i].get();
+        if (!fn(*visited)) return;
+        if (i < list.size() && list[i].get() == visited) ++i;
+    }
+}
+
+} // namespace
+
 void SceneNode::propagateActivation(bool becameActive)
 {
     Engine& e = engine();
     if (becameActive) {
         activeInHierarchy_ = true;
         // Parents first; a callback may deactivate this node again, which ends the walk.
-        for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
-            e.activate(*components_[i]);
-        }
-        for (std::size_t i = 0; i < children_.size() && activeInHierarchy_; ++i) {
-            SceneNode& c = *children_[i];
-            if (c.activeSelf_ && !c.activeInHierarchy_) c.propagateActivation(true);
-        }
+        walkOwned(components_, [&](Component& c) {
+            e.activate(c);
+            return activeInHierarchy_;
+        });
+        walkOwned(children_, [&](SceneNode& c) {
+            if (!activeInHierarchy_) return false;
+            if (c.activeSelf_ && !c.activeInHierarchy_ && !c.destroyed_) c.propagateActivation(true);
+            return activeInHierarchy_;
+        });
         return;
     }
     activeInHierarchy_ = false;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        SceneNode& c = *children_[i];
+    walkOwned(children_, [&](SceneNode& c) {
         if (c.activeInHierarchy_) c.propagateActivation(false);
-    }
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
+        return true;
+    });
+    walkOwned(components_, [&](Component& c) {
         if (c.isScript()) e.sequences().endAllFor(static_cast<ScriptComponent&>(c));
         e.deactivate(c);
-    }
+        return true;
+    });
 }
 
 void SceneNode::setParent(SceneNode* parent, bool keepWorldPose)

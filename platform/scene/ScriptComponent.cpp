@@ -3,10 +3,26 @@
 #include "platform/engine/Engine.h"
 #include "platform/registry/ComponentType.h"
 
+#include <memory>
+
 namespace wf {
+
+bool ScriptComponent::receivesContacts() const
+{
+    return isCreated() && !isDestroyed() && node().activeInHierarchy();
+}
+
+bool ScriptComponent::canStartTimed(std::string_view what, std::string_view name) const
+{
+    if (!isDestroyed() && node().activeInHierarchy()) return true;
+    engine().log().writef("Cannot start {}{}{} on {} ({}): its object is inactive", what, name.empty() ? "" : " ",
+                          name, typeName(), node().name());
+    return false;
+}
 
 void ScriptComponent::startSequence(TimedSequence sequence)
 {
+    if (!canStartTimed("sequence", "")) return;
     engine().sequences().start(*this, {}, std::move(sequence));
 }
 
@@ -17,14 +33,16 @@ bool ScriptComponent::startSequence(std::string_view name, const Value& argument
         engine().log().writef("No sequence named {} on {}", name, typeName());
         return false;
     }
-    Value converted;
-    if (op->argument == ValueKind::None) {
-        converted = Value{};
-    } else if (!convertValue(argument, op->argument, converted)) {
+    // The run keeps the converted argument: a coroutine parameter that is a view or reference
+    // into it must stay valid after the first step.
+    auto converted = std::make_unique<Value>();
+    if (op->argument != ValueKind::None && !convertValue(argument, op->argument, *converted)) {
         engine().log().writef("Sequence {} on {} takes a {} argument", name, typeName(), kindName(op->argument));
         return false;
     }
-    engine().sequences().start(*this, name, op->sequence(*this, converted));
+    if (!canStartTimed("sequence", name)) return false;
+    TimedSequence sequence = op->sequence(*this, *converted);
+    engine().sequences().start(*this, name, std::move(sequence), std::move(converted));
     return true;
 }
 
@@ -44,6 +62,7 @@ void ScriptComponent::invokeLater(std::string_view operation, float delaySeconds
         engine().log().writef("No operation {} without argument on {} to call later", operation, typeName());
         return;
     }
+    if (!canStartTimed("delayed call", operation)) return;
     engine().sequences().invokeLater(*this, *op, delaySeconds);
 }
 

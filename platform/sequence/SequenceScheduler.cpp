@@ -5,6 +5,8 @@
 #include "platform/time/Time.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace wf {
 namespace {
@@ -16,14 +18,13 @@ constexpr double kTimeSlack = 1e-6;
 
 SequenceScheduler::~SequenceScheduler()
 {
-    for (Run& run : runs_) {
-        if (run.handle) {
-            run.handle.destroy();
-        }
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        finish(runs_[i]);
     }
 }
 
-void SequenceScheduler::start(ScriptComponent& owner, std::string_view name, TimedSequence sequence)
+void SequenceScheduler::start(ScriptComponent& owner, std::string_view name, TimedSequence sequence,
+                              std::unique_ptr<Value> argument)
 {
     if (!sequence.valid()) {
         return;
@@ -32,6 +33,7 @@ void SequenceScheduler::start(ScriptComponent& owner, std::string_view name, Tim
     run.owner = owner.id();
     run.name.assign(name);
     run.handle = sequence.release();
+    run.argument = std::move(argument);
     runs_.push_back(std::move(run));
     resume(runs_.size() - 1);
 }
@@ -47,38 +49,53 @@ void SequenceScheduler::resume(std::size_t index)
     Run& run = runs_[index];
     run.executing = false;
     if (run.cancelled || handle.done()) {
-        handle.destroy();
-        run.handle = {};
         run.cancelled = true;
+        finish(run);
     } else {
         const SequenceWait wait = handle.promise().wait;
+        // A wait that is not a number would never end: treat it as "until the next frame".
+        const double seconds = std::isnan(wait.seconds) ? 0.0 : static_cast<double>(wait.seconds);
         run.wait = wait.kind;
         run.waitFrame = time_.frameCount();
-        run.resumeAt = (wait.kind == SequenceWait::Kind::RealSeconds ? time_.unscaledTime() : time_.time()) +
-                       static_cast<double>(wait.seconds);
+        run.resumeAt = (wait.kind == SequenceWait::Kind::RealSeconds ? time_.unscaledTime() : time_.time()) + seconds;
     }
     if (walking_ == 0) {
         compact();
     }
 }
 
-void SequenceScheduler::cancel(Run& run)
+void SequenceScheduler::finish(Run& run)
 {
+    // Take everything out of the slot first: destroying the coroutine runs its locals'
+    // destructors, which may start or stop sequences and so grow runs_.
+    TimedSequence::Handle handle = std::exchange(run.handle, {});
+    std::unique_ptr<Value> argument = std::move(run.argument);
+    if (handle) {
+        ++walking_;
+        handle.destroy();
+        --walking_;
+    }
+}
+
+void SequenceScheduler::cancel(std::size_t index)
+{
+    Run& run = runs_[index];
     if (run.cancelled) {
         return;
     }
     run.cancelled = true;
-    if (!run.executing && run.handle) {
-        run.handle.destroy();
-        run.handle = {};
+    if (!run.executing) {
+        finish(run);
     }
 }
 
 void SequenceScheduler::stop(const ScriptComponent& owner, std::string_view name)
 {
-    for (Run& run : runs_) {
-        if (run.owner == owner.id() && run.name == name) {
-            cancel(run);
+    const ObjectId id = owner.id();
+    // By index: ending a run may add runs.
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].owner == id && runs_[i].name == name) {
+            cancel(i);
         }
     }
     if (walking_ == 0) compact();
@@ -86,9 +103,10 @@ void SequenceScheduler::stop(const ScriptComponent& owner, std::string_view name
 
 void SequenceScheduler::stopAll(const ScriptComponent& owner)
 {
-    for (Run& run : runs_) {
-        if (run.owner == owner.id()) {
-            cancel(run);
+    const ObjectId id = owner.id();
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].owner == id) {
+            cancel(i);
         }
     }
     if (walking_ == 0) compact();

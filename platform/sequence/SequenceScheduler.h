@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/registry/Value.h"
 #include "platform/sequence/TimedSequence.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,12 @@ struct Operation;
 /// first the delayed calls that are due, then the sequences whose wait is over.
 ///
 /// Sequences are owned here, keyed by their component's id: a component that is deactivated
-/// or destroyed has its runs ended with it. A run stopped while its own step is executing is
-/// destroyed as soon as that step returns, so a sequence may deactivate its own object.
+/// or destroyed has its runs ended with it (the engine calls endAllFor). Ending a run destroys
+/// its coroutine and so its locals at once; a run stopped while its own step is executing runs
+/// on to its next wait and is destroyed there, so a sequence may deactivate or destroy its own
+/// object. Runs resume in the order they were started; a wait always lasts until a later frame.
+/// Nothing allocates per frame once the lists have grown to their working size (starting a
+/// sequence allocates its coroutine).
 class SequenceScheduler {
 public:
     explicit SequenceScheduler(const Time& time) : time_(time) {}
@@ -27,8 +33,10 @@ public:
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
-    /// Takes the sequence and runs its first step at once.
-    void start(ScriptComponent& owner, std::string_view name, TimedSequence sequence);
+    /// Takes the sequence and runs its first step at once. `argument`, if given, is kept alive as
+    /// long as the run (a sequence operation's argument that the coroutine may refer to).
+    void start(ScriptComponent& owner, std::string_view name, TimedSequence sequence,
+               std::unique_ptr<Value> argument = nullptr);
     void stop(const ScriptComponent& owner, std::string_view name);
     void stopAll(const ScriptComponent& owner);
     [[nodiscard]] int running(const ScriptComponent& owner, std::string_view name) const;
@@ -51,6 +59,7 @@ private:
         ObjectId owner;
         std::string name;
         TimedSequence::Handle handle;
+        std::unique_ptr<Value> argument;
         SequenceWait::Kind wait = SequenceWait::Kind::NextFrame;
         double resumeAt = 0.0;
         std::int64_t waitFrame = 0;
@@ -66,7 +75,8 @@ private:
     };
 
     void resume(std::size_t index);
-    void cancel(Run& run);
+    void cancel(std::size_t index);
+    void finish(Run& run);
     [[nodiscard]] bool waitOver(const Run& run) const;
     void compact();
 

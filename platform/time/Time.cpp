@@ -25,6 +25,9 @@ void Time::setFixedDeltaTime(float seconds)
 
 void Time::beginFrame(float unscaledDt)
 {
+    if (!std::isfinite(unscaledDt) || unscaledDt < 0.0f) {
+        unscaledDt = 0.0f;
+    }
     unscaledDeltaTime_ = unscaledDt;
     deltaTime_ = unscaledDt * timeScale_;
     unscaledTime_ += unscaledDt;

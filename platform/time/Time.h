@@ -9,9 +9,9 @@ namespace wf {
 /// so headless runs replay exactly.
 class Time {
 public:
-    /// Frame duration in scaled seconds (0 while the time scale is 0); the fixed step while
-    /// physics-step callbacks run.
-    [[nodiscard]] float deltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
+    /// Frame duration in scaled seconds (0 while the time scale is 0); while physics-step
+    /// callbacks run, the fixed step being taken.
+    [[nodiscard]] float deltaTime() const { return inPhysicsStep_ ? stepDeltaTime_ : deltaTime_; }
     [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     /// Scaled seconds since start.
     [[nodiscard]] double time() const { return time_; }
@@ -24,7 +24,8 @@ public:
     void setTimeScale(float scale);
 
     [[nodiscard]] float fixedDeltaTime() const { return fixedDeltaTime_; }
-    /// Steps outside [0.0001, 1] s are refused (kept at the current value).
+    /// Steps outside [0.0001, 1] s are refused (kept at the current value). A change made inside
+    /// a physics-step callback applies from the next step.
     void setFixedDeltaTime(float seconds);
 
     /// Frames per second the window loop aims for; 0 means as fast as the display allows.
@@ -37,6 +38,7 @@ public:
 private:
     friend class Engine;
 
+    /// A negative or non-finite frame length counts as 0 (a backend's clock glitch).
     void beginFrame(float unscaledDt);
 
     float deltaTime_ = 0.0f;
@@ -46,6 +48,7 @@ private:
     std::int64_t frameCount_ = 0;
     float timeScale_ = 1.0f;
     float fixedDeltaTime_ = 0.02f;
+    float stepDeltaTime_ = 0.02f;
     int targetFrameRate_ = 60;
     bool inPhysicsStep_ = false;
     std::function<void(float)> observer_;

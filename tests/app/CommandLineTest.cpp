@@ -19,9 +19,9 @@ CommandLine parse(std::initializer_list<std::string_view> args)
 
 TEST(CommandLine, ReadsEveryOption)
 {
-    const auto line = parse({"--headless", "--scene", "1", "--data-dir", "/tmp/wf", "--set", "LevelNo=3", "--set=Coins=-5",
-                             "--script", "run.txt", "--seconds=2.5", "--seed", "18446744073709551615", "--autopilot",
-                             "--trace", "--data-root", "/opt/data"});
+    const auto line = parse({"--headless", "--scene", "1", "--data-dir", "/tmp/wf", "--set", "LevelNo=3",
+                             "--set=Coins=-5", "--script", "run.txt", "--seconds=2.5", "--seed", "18446744073709551615",
+                             "--autopilot", "--trace", "--data-root", "/opt/data"});
     ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
     const RunOptions& o = line.options;
     EXPECT_TRUE(o.headless);

@@ -77,6 +77,8 @@ TEST_F(HeadlessRun, ScriptDrivesTheSceneAndTracesEveryKindOfLine)
 2 call Probe SlowDown
 2 call Probe OpenLink
 2 call Probe Save 7
+2 call Probe ReportCustom "Level Started : 3"
+2 call Probe ReportProgress Started
 2.5 get Probe:Probe
 2.5 call Probe Say "hello there"
 3 quit
@@ -104,6 +106,13 @@ TEST_F(HeadlessRun, ScriptDrivesTheSceneAndTracesEveryKindOfLine)
         {{"t", 2}, {"type", "timescale"}, {"value", 0.5}},
         {{"t", 2}, {"type", "url"}, {"address", "https://example.com/wakeflip"}},
         {{"t", 2}, {"type", "store"}, {"key", "ProbeValue"}, {"value", 7}},
+        {{"t", 2}, {"type", "event"}, {"sink", "custom"}, {"name", "Level Started : 3"}},
+        {{"t", 2},
+         {"type", "event"},
+         {"sink", "progression"},
+         {"name", "LevelProgression"},
+         {"param", "Started"},
+         {"value", "Level3"}},
         {{"t", 2.5}, {"type", "get"}, {"target", "Probe:Probe"}, {"value", "go"}},
         {{"t", 3}, {"type", "store"}, {"key", "ProbeQuit"}, {"value", 180}},
         {{"t", 3}, {"type", "quit"}},
@@ -141,7 +150,8 @@ TEST_F(HeadlessRun, LinesThatCannotRunReportAndTheRunGoesOn)
         {"teleport Probe", "unknown command \"teleport\""},
     };
     std::string script;
-    for (const auto& c : cases) script += std::string("0 ") + c.line + "\n";
+    for (const auto& c : cases)
+        script += std::string("0 ") + c.line + "\n";
     script += "0.5 get Probe:Probe.count\n0.5 get Canvas/Locked:ProbeButton.presses\n1 quit\n";
 
     const RunResult r = run(options(script));
@@ -176,6 +186,19 @@ TEST_F(HeadlessRun, StopsAfterTheSecondsAndStillRunsLinesDueThen)
     const auto stores = test::ofType(r.lines, "store");
     ASSERT_EQ(stores.size(), 1u); // the application's quit still reaches the scripts
     EXPECT_EQ(stores[0]["value"], 60);
+}
+
+TEST_F(HeadlessRun, AScriptWithoutQuitStopsAfterAnHour)
+{
+    RunOptions o = options("0 get Elsewhere\n");
+    o.startScene = 1; // a scene with nothing to simulate keeps the hour short
+    const RunResult r = run(o);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(
+        r.lines[r.lines.size() - 2],
+        (json{{"t", 3600}, {"type", "log"}, {"text", "Stopped after one hour of game time: the script never quits"}}));
+    EXPECT_EQ(r.lines.back(), (json{{"t", 3600}, {"type", "quit"}}));
 }
 
 TEST_F(HeadlessRun, EndsWhenTheGameQuits)
@@ -223,13 +246,46 @@ TEST_F(HeadlessRun, SceneLoadsAreTracedAtTheEndOfTheirFrame)
 TEST_F(HeadlessRun, PlaceSetsTheHeadingWhenGiven)
 {
     const RunResult r = run(options("0 place Probe 1 2 3 90\n0.1 get Probe:Probe.yaw\n"
-                              "0.2 place Probe 5 6 7\n0.3 get Probe:Probe.yaw\n0.3 get Probe\n0.3 quit\n"));
+                                    "0.2 place Probe 5 6 7\n0.3 get Probe:Probe.yaw\n0.3 get Probe\n0.3 quit\n"));
     ASSERT_EQ(r.status, kExitOk) << r.err;
     const auto gets = test::ofType(r.lines, "get");
     ASSERT_EQ(gets.size(), 3u);
     EXPECT_NEAR(gets[0]["value"].get<double>(), 90.0, 1e-3);
     EXPECT_NEAR(gets[1]["value"].get<double>(), 90.0, 1e-3); // kept without a yaw
     EXPECT_EQ(gets[2]["value"]["position"], (json{5, 6, 7}));
+}
+
+TEST_F(HeadlessRun, PlacedBodiesArriveAtRest)
+{
+    // Crate carries its body; Raft is moved with the body on its child Hull.
+    const RunResult r = run(options("1 get Crate:RigidBody.velocity.y\n"
+                                    "1 place Crate 0 20 0\n"
+                                    "1 place Raft -5 20 0\n"
+                                    "1 get Crate:RigidBody.velocity\n"
+                                    "1 get Raft/Hull:RigidBody.velocity\n"
+                                    "1 get Crate\n"
+                                    "1 get Raft/Hull\n"
+                                    "1.5 get Crate\n"
+                                    "1.5 get Raft/Hull\n"
+                                    "1.5 quit\n"));
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const auto gets = test::ofType(r.lines, "get");
+    ASSERT_EQ(gets.size(), 7u) << json(r.lines).dump();
+    EXPECT_LT(gets[0]["value"].get<double>(), -9.0); // a second of free fall
+    EXPECT_EQ(gets[1]["value"], (json{0, 0, 0}));
+    EXPECT_EQ(gets[2]["value"], (json{0, 0, 0}));
+    EXPECT_EQ(gets[3]["value"]["position"], (json{0, 20, 0}));
+    // Half a second of falling from rest is about 1.2 m; with the speed kept it is over 6 m.
+    for (std::size_t i = 3; i < 5; ++i) {
+        SCOPED_TRACE(gets[i].dump());
+        const auto& before = gets[i]["value"]["position"];
+        const auto& after = gets[i + 2]["value"]["position"];
+        const double drop = before[1].get<double>() - after[1].get<double>();
+        EXPECT_GT(drop, 1.0);
+        EXPECT_LT(drop, 1.5);
+        EXPECT_NEAR(after[0].get<double>(), before[0].get<double>(), 1e-4);
+    }
+    EXPECT_NEAR(gets[4]["value"]["position"][0].get<double>(), -5.0, 1e-4);
 }
 
 TEST_F(HeadlessRun, SameSeedReplaysAndAnotherSeedDiffers)
@@ -270,12 +326,15 @@ TEST_F(HeadlessRun, RefusesWhatItCannotStart)
     };
     const Case cases[] = {
         {"no --headless", [](RunOptions& o) { o.headless = false; }, kExitUnavailable, "window build is not available"},
-        {"missing script", [&](RunOptions& o) { o.script = dir_.path() / "absent.txt"; }, kExitNoInput, "cannot read script"},
+        {"missing script", [&](RunOptions& o) { o.script = dir_.path() / "absent.txt"; }, kExitNoInput,
+         "cannot read script"},
         {"script is a folder", [&](RunOptions& o) { o.script = dir_.path(); }, kExitNoInput, "it is a folder"},
-        {"missing data root", [&](RunOptions& o) { o.dataRoot = dir_.path() / "nodata"; }, kExitNoInput, "does not exist"},
+        {"missing data root", [&](RunOptions& o) { o.dataRoot = dir_.path() / "nodata"; }, kExitNoInput,
+         "does not exist"},
         {"no catalog", [&](RunOptions& o) { o.dataRoot = dir_.path(); }, kExitDataError, "catalog.json"},
         {"unknown scene", [](RunOptions& o) { o.startScene = 7; }, kExitUsage, "--scene 7"},
-        {"data dir is a file", [&](RunOptions& o) { o.dataDir = dir_.write("plain", "x"); }, kExitCantCreate, "cannot create"},
+        {"data dir is a file", [&](RunOptions& o) { o.dataDir = dir_.write("plain", "x"); }, kExitCantCreate,
+         "cannot create"},
         {"no data dir", [](RunOptions& o) { o.dataDir.clear(); }, kExitCantCreate, "--data-dir"},
     };
     for (const auto& c : cases) {

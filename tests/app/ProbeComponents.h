@@ -2,6 +2,7 @@
 
 // Small components the in-process runs use to watch what the script does.
 
+#include "platform/analytics/AnalyticsSinks.h"
 #include "platform/core/Browser.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
@@ -17,7 +18,7 @@ namespace wf::test {
 class Probe : public ScriptComponent {
 public:
     std::int32_t count = 0;
-    float vertical = 0.0f;   ///< the Vertical axis as the last frame saw it
+    float vertical = 0.0f;    ///< the Vertical axis as the last frame saw it
     std::int32_t escapes = 0; ///< frames in which Escape was down
     std::int32_t frames = 0;
     std::int32_t roll = 0; ///< the last random draw
@@ -43,6 +44,8 @@ public:
             .operation("Say", &Probe::Say)
             .operation("Load", &Probe::Load)
             .operation("Quit", &Probe::Quit)
+            .operation("ReportCustom", &Probe::ReportCustom)
+            .operation("ReportProgress", &Probe::ReportProgress)
             .describedAs([](const Probe& p) { return nlohmann::json(p.label); });
     }
 
@@ -73,6 +76,11 @@ public:
     void Say(const std::string& text) { engine().log().write(text); }
     void Load(int index) { engine().loadScene(index); }
     void Quit() { engine().quit(); }
+    void ReportCustom(const std::string& name) { engine().analytics().custom(name); }
+    void ReportProgress(const std::string& status)
+    {
+        engine().analytics().progression("LevelProgression", status, "Level3");
+    }
 };
 
 /// A button as the UI toolkit will offer it to the protocol: `press` plus `interactable`.

@@ -24,7 +24,8 @@ struct Outcome {
 std::string quoted(const std::string& arg)
 {
     std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -41,7 +42,8 @@ protected:
     Outcome wakeflip(const std::vector<std::string>& args) const
     {
         std::string command = quoted(WF_BINARY);
-        for (const auto& a : args) command += " " + quoted(a);
+        for (const auto& a : args)
+            command += " " + quoted(a);
         const auto out = dir_.path() / "stdout";
         const auto err = dir_.path() / "stderr";
         command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
@@ -74,7 +76,8 @@ TEST_F(WakeflipBinary, GameplaySceneRunsForASecond)
     EXPECT_EQ(scenes[0], (json{{"t", 0}, {"type", "scene"}, {"index", 1}}));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), (json{{"t", 1}, {"type", "quit"}}));
-    for (const auto& l : lines) EXPECT_TRUE(l.contains("t") && l.contains("type")) << l.dump();
+    for (const auto& l : lines)
+        EXPECT_TRUE(l.contains("t") && l.contains("type")) << l.dump();
 }
 
 TEST_F(WakeflipBinary, ScriptOnThePlaceholderScenes)
@@ -98,7 +101,8 @@ TEST_F(WakeflipBinary, ScriptOnThePlaceholderScenes)
     const auto errors = test::ofType(lines, "error");
     ASSERT_EQ(errors.size(), 2u) << o.out;
     EXPECT_EQ(errors[0]["t"], 1);
-    EXPECT_NE(errors[0]["text"].get<std::string>().find("line 5: unknown component type \"NoSuchType\""), std::string::npos);
+    EXPECT_NE(errors[0]["text"].get<std::string>().find("line 5: unknown component type \"NoSuchType\""),
+              std::string::npos);
     EXPECT_EQ(errors[1], (json{{"t", 1}, {"type", "error"}, {"text", "line 6: unknown command \"fly\""}}));
     EXPECT_EQ(lines.back(), (json{{"t", 2}, {"type", "quit"}}));
 }
@@ -142,8 +146,8 @@ TEST_F(WakeflipBinary, ExitStatusSaysWhatWentWrong)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mention);
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--data-dir", (dir_.path() / "user").string()});
+        std::vector<std::string> args{"--data-dir", (dir_.path() / "user").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         const Outcome o = wakeflip(args);
         EXPECT_EQ(o.status, c.status);
         EXPECT_NE(o.err.find(c.mention), std::string::npos) << o.err;

@@ -1,6 +1,8 @@
 #include "ui/ingame/UIController.h"
 
+#include "analytics/EventCatalogue.h"
 #include "game/level/GameController.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/SceneNode.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TweenPanel.h"
@@ -10,6 +12,8 @@ namespace wf {
 namespace {
 
 constexpr float kPanelDelaySeconds = 2.0f;
+constexpr float kCompletionReportDelaySeconds = 0.5f;
+constexpr float kFailureReportDelaySeconds = 1.0f;
 
 void togglePanel(const Handle<SceneNode>& panel)
 {
@@ -47,6 +51,8 @@ TimedSequence UIController::LevelCompletePanel()
     hide(InGame);
     co_await wait::seconds(kPanelDelaySeconds);
     togglePanel(LevelComplete);
+    co_await wait::seconds(kCompletionReportDelaySeconds);
+    analytics::levelProgression(engine().analytics(), engine().store(), analytics::Progression::Completed);
 }
 
 TimedSequence UIController::LevelFailedPanel(std::string s)
@@ -55,6 +61,8 @@ TimedSequence UIController::LevelFailedPanel(std::string s)
     if (levelFailedText) levelFailedText->setText(s);
     co_await wait::seconds(kPanelDelaySeconds);
     togglePanel(LevelFailed);
+    co_await wait::seconds(kFailureReportDelaySeconds);
+    analytics::levelProgression(engine().analytics(), engine().store(), analytics::Progression::Failed);
 }
 
 } // namespace wf

@@ -42,10 +42,11 @@ public:
     /// Stunts done out of the required ones; its object is hidden on levels without stunts.
     Handle<TextLabel> stuntCountText;
 
-    /// Hides the display, waits 2 s of scaled time, then opens the completion panel.
+    /// Hides the display, waits 2 s of scaled time, opens the completion panel and 0.5 s later
+    /// reports the level's progression as "Completed".
     TimedSequence LevelCompletePanel();
-    /// Hides the display and writes the reason `s`, waits 2 s of scaled time, then opens the
-    /// failure panel.
+    /// Hides the display and writes the reason `s`, waits 2 s of scaled time, opens the failure
+    /// panel and 1 s later reports the level's progression as "Failed".
     TimedSequence LevelFailedPanel(std::string s);
 };
 

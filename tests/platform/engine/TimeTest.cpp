@@ -29,13 +29,16 @@ public:
 
 class TimeTest : public EngineFixture {
 protected:
-    StepCounter& counter()
+    /// A started counter, with no scaled time banked toward the next fixed step.
+    static StepCounter& startedCounter(World& w)
     {
-        StepCounter& c = node("Counter").addComponent<StepCounter>();
-        frames(1); // started; no fixed step fits in the first frame
-        c.steps = 0;
+        StepCounter& c = w.node("Counter").addComponent<StepCounter>();
+        w.engine.time().setTimeScale(0.0f);
+        w.frames(1);
+        w.engine.time().setTimeScale(1.0f);
         return c;
     }
+    StepCounter& counter() { return startedCounter(*this); }
 };
 
 struct ClockCase {
@@ -57,9 +60,7 @@ TEST_F(TimeTest, ScaledTimeAndFixedSteps)
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", step " << c.fixedStep << ", " << c.frameCount
                                         << " frames");
         World w;
-        StepCounter& counter = w.node("Counter").addComponent<StepCounter>();
-        w.frames(1);
-        counter.steps = 0;
+        StepCounter& counter = startedCounter(w);
         w.engine.time().setTimeScale(c.scale);
         w.engine.time().setFixedDeltaTime(c.fixedStep);
         const double t0 = w.engine.time().time();
@@ -67,11 +68,13 @@ TEST_F(TimeTest, ScaledTimeAndFixedSteps)
         w.frames(c.frameCount);
 
         EXPECT_EQ(counter.steps, c.expectedSteps);
-        if (c.expectedSteps > 0) EXPECT_FLOAT_EQ(counter.stepDelta, c.fixedStep);
+        if (c.expectedSteps > 0) {
+            EXPECT_FLOAT_EQ(counter.stepDelta, c.fixedStep);
+        }
         EXPECT_FLOAT_EQ(counter.frameDelta, kFrame * c.scale);
         EXPECT_FLOAT_EQ(counter.frameUnscaledDelta, kFrame);
-        EXPECT_NEAR(w.engine.time().time() - t0, c.frameCount * kFrame * c.scale, 1e-5);
-        EXPECT_NEAR(w.engine.time().unscaledTime() - u0, c.frameCount * kFrame, 1e-5);
+        EXPECT_NEAR(w.engine.time().time() - t0, c.frameCount * double{kFrame} * c.scale, 1e-5);
+        EXPECT_NEAR(w.engine.time().unscaledTime() - u0, c.frameCount * double{kFrame}, 1e-5);
     }
 }
 

@@ -230,6 +230,26 @@ const LifecycleCase kLifecycleCases[] = {
          EXPECT_TRUE(w.engine.quitRequested());
      },
      {"A:onCreate", "A:onEnable", "A:onApplicationQuit"}},
+
+    {"quit from a callback: onApplicationQuit at the end of that frame",
+     [](World& w) {
+         w.recorder(w.node("A"), "A").on("onFrame", [&w](Recorder&) { w.engine.quit(); });
+         w.frames(1);
+     },
+     {"A:onCreate", "A:onEnable", "frame 1", "A:onStart", "A:onFrame", "A:onAfterFrame", "A:onApplicationQuit"}},
+
+    {"a child destroying its parent from onDestroy",
+     [](World& w) {
+         SceneNode& p = w.node("P");
+         SceneNode& c = w.node("C", &p);
+         w.recorder(p, "P");
+         w.recorder(c, "C").on("onDestroy", [&w, &p](Recorder&) { w.engine.destroyImmediate(p); });
+         w.engine.destroyImmediate(c);
+         EXPECT_EQ(w.engine.activeScene().rootCount(), 0u);
+         w.frames(1);
+     },
+     {"P:onCreate", "P:onEnable", "C:onCreate", "C:onEnable", "C:onDisable", "C:onDestroy", "P:onDisable",
+      "P:onDestroy", "frame 1"}},
 };
 
 TEST(LifecycleTest, CallbackOrders)

@@ -75,10 +75,11 @@ private:
 struct World {
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    Engine engine;
+    // The logs outlive the engine: its shutdown still calls onDisable and onDestroy.
     CallLog log;
     /// Lines written to the engine's debug log.
     CallLog engineLog;
+    Engine engine;
 
     World()
     {

@@ -100,7 +100,7 @@ TEST_F(SceneGraphTest, WorldAndLocalTransformsUnderARotatedScaledParent)
     expectSameRotation(child.rotation(), angleAxis(90.0f, kVecUp) * angleAxis(30.0f, kVecRight));
     expectNear(parent.transformPoint({0.0f, 0.0f, 1.0f}), {3.0f, 2.0f, 3.0f});
     expectNear(parent.inverseTransformPoint({3.0f, 2.0f, 3.0f}), {0.0f, 0.0f, 1.0f});
-    expectNear(parent.transformDirection(kVecForward), kVecRight) << "directions ignore scale";
+    expectNear(parent.transformDirection(kVecForward), kVecRight); // directions ignore scale
     expectNear(parent.inverseTransformDirection(kVecRight), kVecForward);
 
     // Setting world values writes the matching local ones.

@@ -176,7 +176,7 @@ TEST_F(SequenceTest, StopByNameEndsEveryRunOfThatName)
     EXPECT_EQ(s.probes, 0) << "the stopped runs' locals are destroyed at once";
     EXPECT_EQ(s.runningSequences("CountTo"), 1) << "other names run on";
     frames(1);
-    EXPECT_EQ(take(), (CallLog{"frame 2", "S:onFrame", "S:2", "S:onAfterFrame"}));
+    EXPECT_EQ(take(), (CallLog{"frame 2", "S:onFrame", "S:3", "S:onAfterFrame"}));
 
     s.stopSequence("Nothing"); // harmless
     s.stopAllSequences();
@@ -322,6 +322,28 @@ TEST_F(SequenceTest, ASequenceMayEndItsOwnObject)
     }
 }
 
+/// Starts a sequence on its script when destroyed, as a cleanup guard might.
+struct StartsOnExit {
+    Sequencer* owner;
+    ~StartsOnExit() { owner->startSequence("CountTo", Value{std::int32_t{1}}); }
+};
+
+TEST_F(SequenceTest, EndingARunMayStartAnother)
+{
+    Sequencer& s = sequencer(node("N"));
+    auto guarded = [](Sequencer& self) -> TimedSequence {
+        StartsOnExit guard{&self};
+        for (;;) co_await wait::nextFrame();
+    };
+    // Enough runs that the list must grow while the stop walks it.
+    for (int i = 0; i < 8; ++i) engine.sequences().start(s, "Guarded", guarded(s));
+    s.stopSequence("Guarded");
+    EXPECT_EQ(s.runningSequences("Guarded"), 0);
+    EXPECT_EQ(s.runningSequences("CountTo"), 8);
+    frames(1);
+    EXPECT_EQ(engine.sequences().liveRuns(), 0u);
+}
+
 TEST_F(SequenceTest, StepsMayStartAndStopOtherSequences)
 {
     Sequencer& s = sequencer(node("N"));
@@ -366,8 +388,12 @@ TEST_F(SequenceTest, DelayedCallsStandStillAtTimeScaleZero)
     EXPECT_TRUE(s.isInvoking("Ping"));
     engine.time().setTimeScale(1.0f);
     take();
-    frames(6);
-    EXPECT_EQ(log[log.size() - 3], "S:Ping@106");
+    frames(10);
+    CallLog pings;
+    for (const std::string& line : log) {
+        if (line.starts_with("S:Ping")) pings.push_back(line);
+    }
+    EXPECT_EQ(pings, (CallLog{"S:Ping@106"}));
 }
 
 TEST_F(SequenceTest, CancelInvokeCancelsEveryPendingCallOfThatName)
@@ -390,7 +416,7 @@ TEST_F(SequenceTest, CancelInvokeCancelsEveryPendingCallOfThatName)
     s.cancelInvoke("Repeat");
     take();
     frames(40);
-    EXPECT_TRUE(log.size() == 80u) << "only the frame callbacks remain";
+    EXPECT_EQ(log.size(), 120u) << "only the frame lines remain";
 }
 
 TEST_F(SequenceTest, ResumedStepsAndCallsSeeTheFrameClock)

@@ -1,6 +1,6 @@
 #include "platform/ui/ButtonWidget.h"
 
-#include "ui/UITestKit.h"
+#include "platform/ui/UITestKit.h"
 
 namespace wf::test {
 namespace {
@@ -73,7 +73,9 @@ TEST_F(ButtonWidgetTest, PressRunsTheEventOnlyWhenActiveEnabledAndInteractable)
         EXPECT_EQ(button.press(), c.pressed);
         EXPECT_EQ(button.canPress(), c.pressed);
         EXPECT_EQ(journal, c.pressed ? std::vector<std::string>{"Target.Add 3"} : std::vector<std::string>{});
-        if (c.logPart) EXPECT_TRUE(logged(c.logPart));
+        if (c.logPart) {
+            EXPECT_TRUE(logged(c.logPart));
+        }
         EXPECT_EQ(button.pressCount(), c.pressed ? 1 : 0);
     }
 }

@@ -3,7 +3,7 @@
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIRect.h"
 
-#include "ui/UITestKit.h"
+#include "platform/ui/UITestKit.h"
 
 namespace wf::test {
 namespace {

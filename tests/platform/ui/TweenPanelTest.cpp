@@ -1,6 +1,6 @@
 #include "platform/ui/TweenPanel.h"
 
-#include "ui/UITestKit.h"
+#include "platform/ui/UITestKit.h"
 
 namespace wf::test {
 namespace {

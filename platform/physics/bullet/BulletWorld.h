@@ -1,0 +1,166 @@
+#pragma once
+
+// Private to platform/physics: the only header that includes the simulation library. Public
+// headers and game code never include it.
+
+#include "platform/math/Types.h"
+#include "platform/physics/bullet/ContactTracker.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace wf {
+class Collider;
+class Log;
+class RigidBody;
+class SceneNode;
+} // namespace wf
+
+namespace wf::detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toWf(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toWf(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
+
+struct BodyRecord;
+struct ColliderRecord;
+
+/// What the pair filter needs to know about a collision object; its user pointer.
+struct Participant {
+    BodyRecord* owner = nullptr;        ///< the body, or nullptr for a static collider
+    ColliderRecord* collider = nullptr; ///< nullptr for a body's compound (look up the child)
+    Motion motion = Motion::Static;
+    bool trigger = false;
+    bool solidless = false; ///< a body with no solid collider touches nothing
+};
+
+/// A registered collider. Solid colliders of a body are children of its compound; static
+/// colliders and a body's triggers are collision objects of their own.
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    std::uint32_t serial = 0;
+    std::size_t slot = 0;
+    BodyRecord* owner = nullptr;
+    bool trigger = false;
+    bool placed = false;     ///< owner decided and the shape is in the world
+    bool shapeDirty = true;  ///< dimensions changed since the shape was built
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    float volume = 0.0f;
+    float minHalfExtent = 0.0f;
+
+    Participant participant;
+    std::unique_ptr<btCollisionObject> object; ///< static collider or a body's trigger
+    bool inWorld = false;
+    int childIndex = -1;
+
+    /// Shape pose relative to the owner's node (centre offset included); for a static
+    /// collider, the world pose.
+    btTransform local = btTransform::getIdentity();
+    std::uint64_t poseKey = 0;
+    std::uint64_t structureKey = 0;
+};
+
+struct BodyRecord {
+    RigidBody* body = nullptr;
+    std::uint32_t serial = 0;
+    std::size_t slot = 0;
+    bool needsRebuild = true;
+
+    std::vector<ColliderRecord*> solids;
+    std::vector<ColliderRecord*> triggers;
+    std::vector<ColliderRecord*> children; ///< solids with a shape, in compound child order
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;
+    std::unique_ptr<btRigidBody> rigid;
+    Participant participant;
+    bool inWorld = false;
+
+    // What the simulation holds, to notice changes made by game code.
+    Motion motion = Motion::Dynamic;
+    float mass = 0.0f;
+    Vec3 com{0.0f};
+    int constraints = -1;
+    btVector3 localInertia{0, 0, 0};
+    std::uint64_t poseKey = 0;
+    Vec3 stepVelocity{0.0f}; ///< velocity entering the current step
+    btVector3 stepStart{0, 0, 0}; ///< centre of mass entering the current step
+    float sweepRadius = 0.0f;    ///< radius of the ball swept along a fast step
+};
+
+/// The simulation behind PhysicsWorld.
+class BulletWorld {
+public:
+    explicit BulletWorld(Log& log);
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    void add(RigidBody& body);
+    void remove(RigidBody& body);
+    void add(Collider& collider);
+    /// Drops the collider's contacts through the tracker first (the caller reports them).
+    void remove(Collider& collider);
+    void shapeChanged(Collider& collider);
+
+    void setGravity(Vec3 g) { gravity_ = g; }
+
+    /// Syncs from the scene, simulates dt, writes poses back and scans contacts into the
+    /// tracker.
+    void step(float dt);
+
+    [[nodiscard]] ContactTracker& tracker() { return tracker_; }
+    [[nodiscard]] int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    [[nodiscard]] int colliderCount() const { return static_cast<int>(colliders_.size()); }
+    [[nodiscard]] static std::uint64_t libraryAllocations();
+
+    /// The record of a live collider, or nullptr.
+    [[nodiscard]] static ColliderRecord* recordOf(const Collider& collider);
+    [[nodiscard]] static RigidBody* bodyOf(const ColliderRecord& record);
+
+private:
+    class PairFilter;
+
+    BodyRecord* findOwner(const Collider& collider) const;
+    void resolveStructure();
+    void place(ColliderRecord& record, BodyRecord* owner);
+    void unplace(ColliderRecord& record);
+    bool buildShape(ColliderRecord& record);
+    void buildStatic(ColliderRecord& record);
+    void rebuildBody(BodyRecord& body);
+    void removeBodyFromWorld(BodyRecord& body);
+    btVector3 computeInertia(const BodyRecord& body, float mass) const;
+    void syncBodyIn(BodyRecord& body, float dt);
+    void syncBodyOut(BodyRecord& body);
+    void syncStatic(ColliderRecord& record);
+    void sweep(BodyRecord& body);
+    void placeTriggers(BodyRecord& body);
+    void scanContacts();
+    btTransform bodyTransform(const BodyRecord& body) const;
+
+    Log& log_;
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> filter_;
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::uint32_t nextSerial_ = 1;
+    bool structureDirty_ = false;
+    bool ownershipDirty_ = false;
+    ContactTracker tracker_;
+};
+
+} // namespace wf::detail

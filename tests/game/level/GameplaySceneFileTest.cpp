@@ -1,0 +1,137 @@
+// The shipped gameplay scene file: it loads, and its level data keeps the rules the level code
+// relies on without checking them.
+
+#include "game/GameComponents.h"
+#include "game/camera/LookAtTarget.h"
+#include "game/level/Checkpoint.h"
+#include "game/level/GameController.h"
+#include "game/level/LevelManager.h"
+#include "game/level/StuntBox.h"
+#include "game/level/StuntManager.h"
+#include "platform/PresentationComponents.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/camera/AutoFollowCamera.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/ui/TextLabel.h"
+#include "ui/ingame/UIController.h"
+
+#include <gtest/gtest.h>
+
+namespace wf {
+namespace {
+
+class GameplaySceneFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerPresentationComponents(engine.registry());
+        registerPhysicsComponents(engine.registry());
+        registerGameComponents(engine.registry());
+        SceneLoader loader(engine.registry(), WF_DATA_ROOT);
+        const auto error = loader.load(scene, "scenes/gameplay.json");
+        ASSERT_FALSE(error) << error->describe();
+        gc = scene.findPath("GameManager")->getComponent<GameController>();
+        ASSERT_NE(gc, nullptr);
+    }
+
+    Engine engine;
+    Scene scene{engine, 1, "gameplay"}; // never goes live: the file is inspected as written
+    GameController* gc = nullptr;
+};
+
+TEST_F(GameplaySceneFile, ThreeJetSkisAndAtLeastThreeLevelsAllStartInactive)
+{
+    ASSERT_EQ(gc->PlayerBoats.size(), 3u);
+    for (const auto& boat : gc->PlayerBoats) {
+        ASSERT_TRUE(boat);
+        EXPECT_FALSE(boat->activeSelf()) << boat->path();
+        SceneNode* hull = boat->findChild("Hull");
+        ASSERT_NE(hull, nullptr) << boat->path();
+        EXPECT_EQ(hull->tag(), Checkpoint::kPlayerTag);
+    }
+    ASSERT_GE(gc->Levels.size(), 3u);
+    for (const auto& level : gc->Levels) {
+        ASSERT_TRUE(level);
+        EXPECT_FALSE(level->node().activeSelf()) << level->node().path();
+        EXPECT_EQ(level->gc.get(), gc);
+        EXPECT_TRUE(level->uic);
+        EXPECT_TRUE(level->SpawnPosition) << level->node().path();
+    }
+}
+
+TEST_F(GameplaySceneFile, EveryChainStartsAtCheckPointOneAndHoldsTotalCheckPointGates)
+{
+    for (const auto& level : gc->Levels) {
+        const std::string where = level->node().path();
+        SCOPED_TRACE(where);
+        EXPECT_EQ(level->checkPointTask.size(), static_cast<std::size_t>(level->TotalCheckPoint) + 1);
+        SceneNode* gate = level->node().findChild(Checkpoint::kFirstName);
+        ASSERT_NE(gate, nullptr);
+        int count = 0;
+        for (; gate && count <= level->TotalCheckPoint; ++count) {
+            auto* cp = gate->getComponent<Checkpoint>();
+            ASSERT_NE(cp, nullptr) << gate->path();
+            EXPECT_EQ(cp->lm.get(), level.get()) << gate->path();
+            EXPECT_EQ(gate->activeSelf(), count == 0) << gate->path();
+            EXPECT_GT(gate->childCount(), 0u) << gate->path() << " has no marker";
+            gate = cp->NextCheckPoint.get();
+        }
+        EXPECT_EQ(count, level->TotalCheckPoint);
+    }
+}
+
+TEST_F(GameplaySceneFile, OneLevelNeedsStuntsAndOneHasAShortCountdown)
+{
+    bool stunts = false;
+    bool shortCountdown = false;
+    for (const auto& level : gc->Levels) {
+        stunts |= level->stuntTotal > 0;
+        shortCountdown |= level->TimeToDrop <= 15;
+        EXPECT_GT(level->TimeToDrop, 0) << level->node().path();
+    }
+    EXPECT_TRUE(stunts);
+    EXPECT_TRUE(shortCountdown);
+}
+
+TEST_F(GameplaySceneFile, EveryJetSkiCarriesAStuntBoxGroupWithAFlipBoxToStartIt)
+{
+    for (const auto& boat : gc->PlayerBoats) {
+        SCOPED_TRACE(boat->path());
+        auto* group = boat->findPath("StuntTip")->getComponent<StuntManager>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->gc.get(), gc);
+        ASSERT_EQ(group->allPoints.size(), StuntManager::kBoxesPerStunt);
+        bool flipBox = false;
+        for (const auto& point : group->allPoints) {
+            auto* box = point ? point->getComponent<StuntBox>() : nullptr;
+            ASSERT_NE(box, nullptr);
+            flipBox |= box->pointType != StuntBox::Type::General;
+        }
+        EXPECT_TRUE(flipBox);
+    }
+}
+
+TEST_F(GameplaySceneFile, TheInGameLabelsAreWired)
+{
+    UIController* ui = gc->uic.get();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->levelRewardText);
+    EXPECT_TRUE(ui->levelFailedText);
+    EXPECT_TRUE(ui->timerText);
+    EXPECT_TRUE(ui->CheckPoints);
+    EXPECT_TRUE(ui->hintText);
+    EXPECT_TRUE(ui->stuntCountText);
+    EXPECT_TRUE(ui->levelBriefText);
+    EXPECT_TRUE(ui->LevelComplete);
+    EXPECT_TRUE(ui->LevelFailed);
+    EXPECT_TRUE(gc->PlayerCamera);
+    EXPECT_TRUE(gc->SideCam);
+    EXPECT_TRUE(gc->waterOcean);
+    EXPECT_TRUE(gc->forceDirection);
+    EXPECT_TRUE(gc->stuntParent);
+    EXPECT_FALSE(gc->skyBox.empty());
+}
+
+} // namespace
+} // namespace wf

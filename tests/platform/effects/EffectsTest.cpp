@@ -1,0 +1,93 @@
+#include "platform/effects/ParticleSpray.h"
+#include "platform/effects/TintedSprite.h"
+
+#include "platform/ui/UITestKit.h"
+
+namespace wf::test {
+namespace {
+
+class ParticleSprayTest : public PresentationTest {
+protected:
+    ParticleSpray& spray(bool emitting, float rate)
+    {
+        ParticleSpray& s = node("Spray").addComponent<ParticleSpray>();
+        s.setEmitting(emitting);
+        s.setMinEmission(rate);
+        s.setMaxEmission(rate);
+        return s;
+    }
+};
+
+TEST_F(ParticleSprayTest, BurstsAndTheStreamCountTheirParticles)
+{
+    ParticleSpray& sparks = spray(false, 10.0f);
+    EXPECT_TRUE(sparks.emit(25));
+    EXPECT_FALSE(sparks.emit(0));
+    sparks.emitBurst(); // min = max = 10
+    EXPECT_EQ(sparks.emittedCount(), 35);
+    EXPECT_EQ(sparks.burstCount(), 2);
+    EXPECT_EQ(sparks.particles().size(), 35u);
+    run(2.0f);
+    EXPECT_EQ(sparks.emittedCount(), 35) << "no stream while not emitting";
+    EXPECT_TRUE(sparks.particles().empty()) << "they lived their 1 s lifetime";
+
+    ParticleSpray& wake = spray(true, 30.0f);
+    run(2.0f);
+    EXPECT_NEAR(static_cast<double>(wake.emittedCount()), 60.0, 1.0);
+    wake.setMinEmission(-5.0f);
+    wake.setMaxEmission(5.0f);
+    EXPECT_FLOAT_EQ(wake.emissionRate(), 2.5f) << "a negative rate counts as 0";
+}
+
+TEST_F(ParticleSprayTest, StreamStandsStillWhilePausedAndStopsWhenDisabled)
+{
+    ParticleSpray& wake = spray(true, 60.0f);
+    engine.time().setTimeScale(0.0f);
+    run(1.0f);
+    EXPECT_EQ(wake.emittedCount(), 0);
+
+    engine.time().setTimeScale(1.0f);
+    run(0.5f);
+    EXPECT_GT(wake.emittedCount(), 0);
+    wake.setEnabled(false); // in the air
+    const auto before = wake.emittedCount();
+    run(0.5f);
+    EXPECT_EQ(wake.emittedCount(), before);
+    EXPECT_FALSE(wake.emit(5));
+    EXPECT_TRUE(wake.particles().empty());
+}
+
+TEST_F(ParticleSprayTest, LivingParticlesAreCappedAndMoveWithTheirVelocity)
+{
+    ParticleSpray& smoke = spray(false, 0.0f);
+    smoke.emit(1000);
+    EXPECT_EQ(smoke.emittedCount(), 1000);
+    EXPECT_EQ(static_cast<int>(smoke.particles().size()), smoke.maxParticles());
+    // Upward by 1 m/s with +-0.5 m/s of spread: after half a second every particle rose.
+    run(0.5f);
+    for (const auto& p : smoke.particles()) {
+        EXPECT_GE(p.position.y, 0.25f - 1e-3f);
+        EXPECT_LE(p.position.y, 0.75f + 1e-3f);
+    }
+}
+
+TEST_F(ParticleSprayTest, SpriteTintChannelsAreClamped)
+{
+    TintedSprite& drops = node("WaterDrops").addComponent<TintedSprite>();
+    struct Case {
+        Color set;
+        Color expected;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 0.4f}, {1, 1, 1, 0.4f}},
+        {{1, 1, 1, 1.8f}, {1, 1, 1, 1}}, // speed above top speed: opaque
+        {{-1, 2, 0.5f, -0.1f}, {0, 1, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        drops.setColor(c.set.r, c.set.g, c.set.b, c.set.a);
+        EXPECT_EQ(drops.color(), c.expected);
+    }
+}
+
+} // namespace
+} // namespace wf::test
