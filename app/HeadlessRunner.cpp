@@ -151,7 +151,7 @@ int HeadlessRunner::run()
     double now = 0.0;
     Trace trace(options_.trace, out_, err_);
     trace.setClock([&now] { return now; });
-    Engine engine(EngineOptions{.headless = true, .seed = options_.seed});
+    Engine engine(EngineOptions{.headless = true, .seed = options_.seed, .autopilot = options_.autopilot});
     connect(engine, trace, *scenes);
     for (const auto& [key, value] : options_.storeValues)
         engine.store().setInt(key, value);

@@ -52,7 +52,7 @@ std::optional<std::vector<SceneEntry>> loadSceneCatalog(const std::filesystem::p
             return fail(at + "/file", "expected a non-empty string");
         }
         const std::filesystem::path relative(path->get<std::string>());
-        if (relative.is_absolute() || relative.lexically_normal().string().starts_with("..")) {
+        if (relative.is_absolute() || *relative.lexically_normal().begin() == "..") {
             return fail(at + "/file", "must stay inside the scenes folder");
         }
         SceneEntry entry{index->get<int>(), name->get<std::string>(),

@@ -51,6 +51,7 @@ void GameController::describe(TypeBuilder<GameController>& t)
         .field("radialBlur", &GameController::radialBlur)
         .field("waterOcean", &GameController::waterOcean)
         .field("skyBox", &GameController::skyBox)
+        .field("sky", &GameController::sky)
         .field("storePageAddress", &GameController::storePageAddress)
         .operation("GameStart", &GameController::GameStart)
         .operation("LevelComplete", &GameController::LevelComplete)
@@ -98,7 +99,8 @@ void GameController::placeChosenJetSki()
 
     SceneNode* boat = currentBoat.get();
     if (!boat) {
-        log.writef("GameManager: jet ski {} is missing from PlayerBoats ({} entries)", selectedBoat, PlayerBoats.size());
+        log.writef("GameManager: jet ski {} is missing from PlayerBoats ({} entries)", selectedBoat,
+                   PlayerBoats.size());
         return;
     }
     if (SceneNode* spawn = SpawnPositon.get()) {
@@ -121,8 +123,10 @@ void GameController::pickSky()
 {
     if (skyBox.empty()) return;
     const int pick = engine().random().range(0, static_cast<int>(skyBox.size()));
-    if (auto* sky = engine().findComponent<SkySettings>()) {
-        sky->setMaterial(skyBox[static_cast<std::size_t>(pick)]);
+    if (SkySettings* target = sky.get()) {
+        target->setMaterial(skyBox[static_cast<std::size_t>(pick)]);
+    } else {
+        engine().log().write("GameManager: no sky to show the drawn sky material on");
     }
 }
 

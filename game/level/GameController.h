@@ -18,6 +18,7 @@ class LookAtTarget;
 class MotionBlur;
 class RadialBlur;
 class SceneNode;
+class SkySettings;
 class SoundSource;
 class UIController;
 
@@ -69,6 +70,8 @@ public:
     Handle<SceneNode> waterOcean;
     /// Candidate sky materials; one is drawn at random per scene load.
     std::vector<std::string> skyBox;
+    /// The scene's sky, which gets the drawn material.
+    Handle<SkySettings> sky;
     /// The game's store page, opened by RateUs().
     std::string storePageAddress;
 

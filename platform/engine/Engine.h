@@ -28,6 +28,8 @@ class Random;
 struct EngineOptions {
     bool headless = true;
     std::uint64_t seed = 0;
+    /// The player's jet ski rides itself toward its waypoints (headless tools and tests).
+    bool autopilot = false;
 };
 
 /// The engine: clock, input, scenes, lifecycle, sequences, physics and the services game code
@@ -48,6 +50,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     [[nodiscard]] bool headless() const { return options_.headless; }
+    [[nodiscard]] const EngineOptions& options() const { return options_; }
     [[nodiscard]] Log& log() { return log_; }
     [[nodiscard]] Time& time() { return time_; }
     [[nodiscard]] const Time& time() const { return time_; }

@@ -87,8 +87,9 @@ TEST(Trace, FloatsKeepTheirShortSpelling)
     EXPECT_EQ(jsonNumber(0.1f).dump(), "0.1");
     EXPECT_EQ(jsonNumber(-15.240376f).dump(), "-15.240376");
     EXPECT_TRUE(jsonNumber(std::numeric_limits<float>::infinity()).is_null());
-    EXPECT_EQ(jsonNumber(std::numeric_limits<float>::denorm_min()).get<double>(),
-              static_cast<double>(std::numeric_limits<float>::denorm_min()));
+    // Short spellings still read back as the same float, down to the smallest.
+    EXPECT_EQ(static_cast<float>(jsonNumber(std::numeric_limits<float>::denorm_min()).get<double>()),
+              std::numeric_limits<float>::denorm_min());
 
     const json raw{{"speed", static_cast<double>(0.1f)},
                    {"position", {static_cast<double>(2.3f), 1, static_cast<double>(-0.7f)}},

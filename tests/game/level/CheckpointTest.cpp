@@ -95,9 +95,9 @@ TEST(CheckpointChain, LastGateDecidesTheLevelAndStopsTheEngine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameplayScene scene;
-        LevelSpec spec;
-        spec.stuntTotal = c.stuntTotal;
-        scene.load({spec});
+        LevelData data;
+        data.stuntTotal = c.stuntTotal;
+        scene.load({data});
         for (int i = 0; i < c.stuntsDone; ++i) scene.level(1).StuntDone();
         scene.enter(1);
         scene.enter(2);
@@ -127,9 +127,9 @@ TEST(CheckpointChain, LastGateDecidesTheLevelAndStopsTheEngine)
 TEST(CheckpointChain, ActionsRunAfterTheGateIsCounted)
 {
     GameplayScene scene;
-    LevelSpec spec;
-    spec.stuntTotal = 1;
-    scene.load({spec});
+    LevelData data;
+    data.stuntTotal = 1;
+    scene.load({data});
     // The action credits a stunt; at the last gate it comes after the level was decided.
     for (int gate = 1; gate <= 3; ++gate) {
         scene.checkpoint(1, gate).OnCheckpointTaken.add(scene.level(1).node(), "StuntDone");

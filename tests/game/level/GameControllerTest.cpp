@@ -59,7 +59,7 @@ TEST(GameControllerSetup, StoredChoiceMakesLevelAndJetSkiLive)
         if (c.storedBoat) scene.store("SelectedBoat", *c.storedBoat);
         if (c.storedCoins) scene.store("EarnedCoins", *c.storedCoins);
         scene.engine.time().setTimeScale(0.5f);
-        scene.load({LevelSpec{}, LevelSpec{}});
+        scene.load({LevelData{}, LevelData{}});
         GameController& gc = scene.gc();
 
         EXPECT_EQ(scene.engine.time().timeScale(), 1.0f);
@@ -92,9 +92,9 @@ TEST(GameControllerSetup, LevelSetupSeesTheChosenJetSkiAlready)
     // recommended 2, so the recommendation opens only if the model was read first.
     GameplayScene scene;
     scene.store("SelectedBoat", 1);
-    LevelSpec spec;
-    spec.recommendedJetSki = 2;
-    scene.load({spec});
+    LevelData data;
+    data.recommendedJetSki = 2;
+    scene.load({data});
     EXPECT_TRUE(scene.panel("UI/Recommended").isOpen());
 }
 
@@ -105,17 +105,14 @@ TEST(GameControllerSetup, SkyIsDrawnFromEveryCandidate)
         GameplayScene scene;
         scene.engine.random().seed(seed);
         scene.engine.setSceneBuilder(1, "Sky", [](Scene& s) {
-            s.createNode("Sky").addComponent<SkySettings>();
+            auto& gc = s.createNode("GameManager").addComponent<GameController>();
+            gc.skyBox = {"Dawn", "Noon", "Dusk"};
+            // Created after the controller, as in the scene file.
+            gc.sky = s.createNode("Sky").addComponent<SkySettings>();
             return true;
         });
         ASSERT_TRUE(scene.engine.loadSceneNow(1));
-        // The sky lives in the scene the controller is created in; add the controller last.
-        SceneNode& manager = scene.engine.activeScene().createNode("GameManager");
-        manager.setActive(false);
-        auto& gc = manager.addComponent<GameController>();
-        gc.skyBox = {"Dawn", "Noon", "Dusk"};
-        manager.setActive(true);
-        seen.insert(scene.engine.findComponent<SkySettings>()->material());
+        seen.insert(scene.node("Sky").getComponent<SkySettings>()->material());
     }
     EXPECT_EQ(seen, (std::set<std::string>{"Dawn", "Noon", "Dusk"}));
 }
@@ -183,7 +180,7 @@ TEST(GameControllerCompletion, PaysAndUnlocksOnlyAtTheFrontier)
         if (c.unlocked) scene.store("LevelsUnlocked", *c.unlocked);
         scene.store("LevelNo", c.level);
         scene.store("EarnedCoins", 1000);
-        std::vector<LevelSpec> levels(15);
+        std::vector<LevelData> levels(15);
         for (std::size_t i = 0; i < levels.size(); ++i) levels[i].reward = 100 * static_cast<int>(i + 1);
         scene.load(levels);
 

@@ -10,6 +10,7 @@
 #include "game/level/StuntManager.h"
 #include "platform/PresentationComponents.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/effects/SkySettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -131,6 +132,7 @@ TEST_F(GameplaySceneFile, TheInGameLabelsAreWired)
     EXPECT_TRUE(gc->forceDirection);
     EXPECT_TRUE(gc->stuntParent);
     EXPECT_FALSE(gc->skyBox.empty());
+    EXPECT_TRUE(gc->sky);
 }
 
 } // namespace

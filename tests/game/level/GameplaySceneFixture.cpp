@@ -78,7 +78,7 @@ GameplayScene::GameplayScene()
 
 void GameplayScene::store(std::string_view key, int value) { engine.store().setInt(key, value); }
 
-void GameplayScene::load(std::vector<LevelSpec> levels)
+void GameplayScene::load(std::vector<LevelData> levels)
 {
     engine.setSceneBuilder(1, "Gameplay", [this, levels](Scene& s) {
         build(s, levels);
@@ -88,7 +88,7 @@ void GameplayScene::load(std::vector<LevelSpec> levels)
     engine.frame(1.0f / 60.0f); // first-frame setups
 }
 
-void GameplayScene::build(Scene& s, const std::vector<LevelSpec>& levels)
+void GameplayScene::build(Scene& s, const std::vector<LevelData>& levels)
 {
     SceneNode& manager = s.createNode("GameManager");
     auto& controller = manager.addComponent<GameController>();
@@ -136,23 +136,23 @@ void GameplayScene::build(Scene& s, const std::vector<LevelSpec>& levels)
 
     SceneNode& levelsRoot = s.createNode("Levels");
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        const LevelSpec& spec = levels[i];
+        const LevelData& data = levels[i];
         const int number = static_cast<int>(i) + 1;
         SceneNode& levelNode = s.createNode(fmt::format("Level{}", number), &levelsRoot);
         levelNode.setActive(false);
         auto& lm = levelNode.addComponent<LevelManager>();
-        lm.TotalCheckPoint = spec.checkpoints;
-        lm.stuntTotal = spec.stuntTotal;
-        lm.TimeToDrop = spec.timeToDrop;
-        lm.RecommendedJetSki = spec.recommendedJetSki;
-        lm.LevelRewardCoins = spec.reward;
+        lm.TotalCheckPoint = data.checkpoints;
+        lm.stuntTotal = data.stuntTotal;
+        lm.TimeToDrop = data.timeToDrop;
+        lm.RecommendedJetSki = data.recommendedJetSki;
+        lm.LevelRewardCoins = data.reward;
         lm.levelBrief = fmt::format("Brief of level {}", number);
         lm.recommendedSprite = "JetSkiPicture";
         lm.RecommendedPanel = recommended;
         lm.RecommendedImage = image;
         lm.uic = ui;
         lm.gc = controller;
-        for (int taken = 0; taken <= spec.checkpoints; ++taken) {
+        for (int taken = 0; taken <= data.checkpoints; ++taken) {
             lm.checkPointTask.push_back(fmt::format("Task {}", taken));
         }
         SceneNode& spawn = s.createNode("Spawn", &levelNode);
@@ -161,7 +161,7 @@ void GameplayScene::build(Scene& s, const std::vector<LevelSpec>& levels)
         lm.SpawnPosition = spawn;
 
         SceneNode* previous = nullptr;
-        for (int c = 1; c <= spec.checkpoints; ++c) {
+        for (int c = 1; c <= data.checkpoints; ++c) {
             SceneNode& gate = s.createNode(fmt::format("CheckPoint_{}", c), &levelNode);
             gate.setPosition({10.0f * static_cast<float>(number), 0.0f, 20.0f * static_cast<float>(c)});
             auto& trigger = gate.addComponent<BoxCollider>();

@@ -20,7 +20,7 @@ class TweenPanel;
 namespace wf::test {
 
 /// One level of the scene built in code.
-struct LevelSpec {
+struct LevelData {
     int checkpoints = 3;
     int stuntTotal = 0;
     int timeToDrop = 60;
@@ -49,7 +49,7 @@ public:
     /// Stores `value` under `key` before the scene loads.
     void store(std::string_view key, int value);
     /// Builds and loads scene 1 with these levels (the stored level and jet ski pick among them).
-    void load(std::vector<LevelSpec> levels = {LevelSpec{}});
+    void load(std::vector<LevelData> levels = {LevelData{}});
     /// Runs whole frames of 1/60 s covering `seconds` of real time.
     void runFor(float seconds);
 
@@ -75,7 +75,7 @@ public:
     std::vector<RecordedEvent> events;
 
 private:
-    void build(Scene& scene, const std::vector<LevelSpec>& levels);
+    void build(Scene& scene, const std::vector<LevelData>& levels);
 };
 
 } // namespace wf::test

@@ -18,11 +18,11 @@ using ::testing::ElementsAre;
 
 const std::string kOutOfTimeEvent = "Level Failed : 1 => Reason : You ran out of time ! Try Again ... ";
 
-LevelSpec countdownOf(int seconds)
+LevelData countdownOf(int seconds)
 {
-    LevelSpec spec;
-    spec.timeToDrop = seconds;
-    return spec;
+    LevelData data;
+    data.timeToDrop = seconds;
+    return data;
 }
 
 // ---------------------------------------------------------------- setup
@@ -32,10 +32,10 @@ TEST(LevelSetup, FillsTheLabelsAndShowsTheStuntCountOnlyWhenStuntsAreRequired)
     for (int stunts : {0, 3}) {
         SCOPED_TRACE(stunts);
         GameplayScene scene;
-        LevelSpec spec;
-        spec.checkpoints = 5;
-        spec.stuntTotal = stunts;
-        scene.load({spec});
+        LevelData data;
+        data.checkpoints = 5;
+        data.stuntTotal = stunts;
+        scene.load({data});
         EXPECT_EQ(scene.label("UI/InGame/CheckPoints").text(), "0 / 5");
         EXPECT_EQ(scene.label("UI/InGame/Stunts").text(), fmt::format("0 / {}", stunts));
         EXPECT_EQ(scene.label("UI/InGame/Hint").text(), "Task 0");
@@ -50,9 +50,9 @@ TEST(LevelSetup, FillsTheLabelsAndShowsTheStuntCountOnlyWhenStuntsAreRequired)
 TEST(LevelStunts, CountUpToTheTotalAndNoFurther)
 {
     GameplayScene scene;
-    LevelSpec spec;
-    spec.stuntTotal = 3;
-    scene.load({spec});
+    LevelData data;
+    data.stuntTotal = 3;
+    scene.load({data});
     LevelManager& level = scene.level(1);
     const char* expected[] = {"1 / 3", "2 / 3", "3 / 3", "3 / 3"};
     for (const char* label : expected) {
@@ -127,7 +127,7 @@ TEST(LevelCountdown, SecondStartRunsTwoCountdownsOnOneCounter)
         EXPECT_EQ(scene.label("UI/InGame/Timer").text(), label);
     }
     scene.runFor(1.0f);
-    EXPECT_EQ(scene.names(AnalyticsSink::Custom).back(), "Level Failed : 1 => Reason : You ran out of time ! Try Again ... ");
+    EXPECT_EQ(scene.names(AnalyticsSink::Custom).back(), kOutOfTimeEvent);
     EXPECT_EQ(level.runningSequences("PasengerTimeCo"), 0) << "stopping by name ends both";
 }
 
@@ -152,9 +152,9 @@ TEST(LevelRecommendation, OpensAtSetupForALowerModelAndTogglesAtATimeOut)
         SCOPED_TRACE(fmt::format("recommended {}, chosen {}", c.recommended, c.chosen));
         GameplayScene scene;
         scene.store("SelectedBoat", c.chosen);
-        LevelSpec spec = countdownOf(0);
-        spec.recommendedJetSki = c.recommended;
-        scene.load({spec});
+        LevelData data = countdownOf(0);
+        data.recommendedJetSki = c.recommended;
+        scene.load({data});
         TweenPanel& panel = scene.panel("UI/Recommended");
         EXPECT_EQ(panel.isOpen(), c.openAtSetup);
         EXPECT_EQ(scene.node("UI/Recommended/Image").getComponent<ImageWidget>()->sprite(),

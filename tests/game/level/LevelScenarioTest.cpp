@@ -13,8 +13,6 @@
 
 #include <unistd.h>
 
-#undef WF_BINARY
-#define WF_BINARY "/tmp/lvl-driver/wakeflip-local" // LOCAL-ONLY
 namespace wf {
 namespace {
 
@@ -30,7 +28,8 @@ public:
     HeadlessRun(const std::string& script, const std::string& extraArgs = {})
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / ("wf-level-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        folder_ = fs::temp_directory_path() /
+                  ("wf-level-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "data");
         std::ofstream(folder_ / "script.txt") << script;

@@ -25,9 +25,9 @@ class StuntGroup {
 public:
     explicit StuntGroup(std::array<Type, 4> types, int required = 5)
     {
-        LevelSpec spec;
-        spec.stuntTotal = required;
-        scene.load({spec});
+        LevelData data;
+        data.stuntTotal = required;
+        scene.load({data});
         SceneNode& hull = *scene.gc().currentBoat->findChild("Hull");
         manager = &hull.addComponent<StuntManager>();
         manager->gc = scene.gc();

@@ -118,7 +118,9 @@ TEST(AdMobClient, RewardedVideoEventsByOutcome)
         sim.advance(3.0);
         EXPECT_FALSE(sim.covering());
         EXPECT_EQ(heard, c.events);
-        if (c.outcome == RewardOutcome::Finished && !c.playerCloses) EXPECT_EQ(rewardedShow, shown);
+        if (c.outcome == RewardOutcome::Finished && !c.playerCloses) {
+            EXPECT_EQ(rewardedShow, shown);
+        }
         EXPECT_FALSE(video.isLoaded());
     }
 }

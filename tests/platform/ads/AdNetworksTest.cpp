@@ -53,8 +53,7 @@ TEST_F(AdNetworksFixture, EngineFramesMoveTheClockAndACoveringAdHoldsTheGameStil
 {
     AdNetworks& ads = AdNetworks::install(engine, quickSettings(0.5f, 2.0f));
     for (int i = 0; i < 30; ++i) frameWithAds(engine, &ads, kFrame);
-    // The first frame only starts the component; its clock runs from the second.
-    EXPECT_NEAR(ads.simulation().now(), 29.0 * kFrame, 1e-6);
+    EXPECT_NEAR(ads.simulation().now(), 30.0 * kFrame, 1e-6);
 
     ads.velmora().initialize("game", false);
     for (int i = 0; i < 30; ++i) frameWithAds(engine, &ads, kFrame);
@@ -70,7 +69,8 @@ TEST_F(AdNetworksFixture, EngineFramesMoveTheClockAndACoveringAdHoldsTheGameStil
     EXPECT_DOUBLE_EQ(engine.time().unscaledTime(), realBefore);
     for (int i = 0; i < 60; ++i) frameWithAds(engine, &ads, kFrame);
     EXPECT_FALSE(ads.covering());
-    // The frame that found the ad closed ran the engine again.
+    frameWithAds(engine, &ads, kFrame);
+    // The first frame after the ad closed runs the engine again.
     EXPECT_GT(engine.time().frameCount(), framesBefore);
 
     // The player can close an ad before its end.

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace wf::test {
 namespace {
+
+AdCall named(std::string action)
+{
+    AdCall c;
+    c.action = std::move(action);
+    return c;
+}
 
 TEST(AdSimulation, TimersRunInDueOrderAndTiesInScheduleOrder)
 {
@@ -115,15 +123,14 @@ TEST(AdSimulation, RecordStampsTimeAndPlacementAndTellsObservers)
     sim.advance(1.25);
     {
         AdSimulation::PlacementScope scope(sim, 4);
-        sim.record(AdCall{.action = "load"});
-        AdCall named;
-        named.action = "closed";
-        named.placement = 2;
-        sim.record(named);
+        sim.record(named("load"));
+        AdCall closed = named("closed");
+        closed.placement = 2;
+        sim.record(closed);
     }
-    sim.record(AdCall{.action = "show"});
+    sim.record(named("show"));
     sim.removeObserver(id);
-    sim.record(AdCall{.action = "unheard"});
+    sim.record(named("unheard"));
 
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_DOUBLE_EQ(heard[0].time, 1.25);

@@ -101,7 +101,9 @@ TEST(IronSourceClient, RewardedEventsByOutcomeOncePerSubscription)
             e.rewarded.push_back([&](const IronSourcePlacement& p) {
                 EXPECT_EQ(p.name, IronSourceClient::kDefaultRewardedPlacement);
                 heard.push_back("rewarded " + p.rewardName + " " + std::to_string(p.rewardAmount));
-                if (rewardedShow != 0) EXPECT_EQ(rewardedShow, p.showId);
+                if (rewardedShow != 0) {
+                    EXPECT_EQ(rewardedShow, p.showId);
+                }
                 rewardedShow = p.showId;
             });
         }
@@ -112,7 +114,9 @@ TEST(IronSourceClient, RewardedEventsByOutcomeOncePerSubscription)
         ironSource.showRewardedVideo();
         EXPECT_FALSE(ironSource.isRewardedVideoAvailable());
         sim.advance(0.0);
-        if (c.playerCloses) EXPECT_TRUE(sim.closeAd());
+        if (c.playerCloses) {
+            EXPECT_TRUE(sim.closeAd());
+        }
         sim.advance(2.0);
         // And a new video loads by itself.
         sim.advance(0.5);

@@ -84,7 +84,9 @@ TEST(VelmoraClient, ShowResultsByOutcome)
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, c.result);
         EXPECT_NE(resultShow, 0u);
-        if (c.covers) EXPECT_EQ(resultShow, shown);
+        if (c.covers) {
+            EXPECT_EQ(resultShow, shown);
+        }
         EXPECT_EQ(lastCall(sim, AdNetworkId::Velmora, "result")->detail, velmoraShowResultName(c.result));
     }
 }
