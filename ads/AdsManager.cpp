@@ -60,7 +60,6 @@ void AdsManager::onCreate()
 {
     if (AdsManager* live = Instance.get(); live && live != this) {
         engine().destroy(node());
-        return;
     }
     Instance = this;
     engine().keepAcrossLoads(node());

@@ -7,12 +7,11 @@
 #include "app/ScriptExecutor.h"
 #include "app/Trace.h"
 #include "game/GameComponents.h"
-#include "platform/PresentationComponents.h"
+#include "platform/audio/AudioClips.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/core/Browser.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/store/SqliteStore.h"
 
 #include <fmt/format.h>
@@ -86,10 +85,9 @@ void HeadlessRunner::connect(Engine& engine, Trace& trace, const std::vector<Sce
     for (const SceneEntry& entry : scenes) {
         engine.setSceneBuilder(entry.index, entry.name, sceneFileBuilder(engine, options_.dataRoot, entry.file));
     }
-    // Bases before the types built on them: engine pieces, then the game's scripts.
-    registerPhysicsComponents(engine.registry());
-    registerPresentationComponents(engine.registry());
+    // The engine registers its own types; the game's scripts build on them.
     registerGameComponents(engine.registry());
+    AudioClips::shared().loadFile((options_.dataRoot / "audio" / "clips.json").string(), engine.log());
     if (prepare_) prepare_(engine);
 
     engine.setAnalyticsFolder(options_.dataDir);

@@ -36,17 +36,19 @@ struct ObjectTable {
         }
         Slot& slot = slots[id.index];
         slot.object = nullptr;
-        if (++slot.generation == 0) {
-            slot.generation = 1;
+        // A slot whose generations are used up is retired rather than wrapped, so an ancient
+        // id can never name a newcomer.
+        if (++slot.generation != 0) {
+            freeSlots.push_back(id.index);
         }
-        freeSlots.push_back(id.index);
     }
 };
 
 ObjectTable& table()
 {
-    static ObjectTable instance;
-    return instance;
+    // Never destroyed: objects with static storage may outlive any ordinary static.
+    static ObjectTable* const instance = new ObjectTable;
+    return *instance;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/PresentationComponents.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/core/Browser.h"
 #include "platform/core/Random.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/ScriptComponent.h"
 #include "platform/store/MemoryStore.h"
@@ -23,6 +25,8 @@ Engine::Engine(EngineOptions options)
       active_(std::make_unique<Scene>(*this, 0, "Empty"))
 {
     random_->seed(options_.seed);
+    registerPhysicsComponents(registry_);
+    registerPresentationComponents(registry_);
     persistent_->goLive();
     active_->goLive();
 }

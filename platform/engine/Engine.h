@@ -78,6 +78,7 @@ public:
     /// only (start-up, tests, the headless protocol); called during a frame it is deferred to
     /// the end of the frame like loadScene() and returns whether the index is known.
     bool loadSceneNow(int buildIndex);
+    /// The running scene; the reference is valid until the next scene load replaces it.
     [[nodiscard]] Scene& activeScene() { return *active_; }
     [[nodiscard]] Scene& persistentScene() { return *persistent_; }
     /// Called after every scene load with its build index.

@@ -111,6 +111,10 @@ public:
             op.argument = detail::valueKindOf<A...>();
         }
         if constexpr (std::is_same_v<R, TimedSequence>) {
+            // A coroutine keeps its parameters across waits: a reference to a converted int or
+            // float would dangle after the first step.
+            static_assert(((!std::is_reference_v<A> || std::is_same_v<std::remove_cvref_t<A>, std::string>) && ...),
+                          "sequence operations take int, float and bool arguments by value");
             op.isSequence = true;
             op.sequence = [fn](Component& c, const Value& v) -> TimedSequence {
                 if constexpr (sizeof...(A) == 0) {

@@ -14,8 +14,10 @@ class Engine;
 /// A set of root nodes loaded together by build index (0 front end, 1 gameplay).
 /// The persistent scene (index -1) holds the objects kept across loads.
 ///
-/// A scene being built from data is not live: nodes and components are made without any
-/// lifecycle callback, and when the build finishes every creation runs before any first-run.
+/// A scene is made not live: while it is built (from data or in code) nodes and components get
+/// no lifecycle callback. goLive() then runs every creation, parents first and roots in order,
+/// before any first-run; a root that leaves the list meanwhile (kept across loads, destroyed)
+/// does not hide the next one.
 class Scene {
 public:
     static constexpr int kPersistentIndex = -1;
@@ -41,7 +43,7 @@ public:
     /// The first active node with this name, depth first in root order.
     [[nodiscard]] SceneNode* findActiveByName(std::string_view name) const;
 
-    /// Ends a build started by constructing the scene with live = false: runs the creations.
+    /// Ends the build: the scene joins the running world and its creations run. Once only.
     void goLive();
 
 private:

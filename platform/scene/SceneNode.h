@@ -36,8 +36,10 @@ public:
     /// The node's own flag, and whether it and every ancestor are active in a running scene.
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
     [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
-    /// Activating runs onCreate/onEnable of the subtree's components (parents first);
-    /// deactivating runs onDisable and ends the subtree's sequences and delayed calls.
+    /// Activating runs onCreate/onEnable of the subtree's components (parents first, each
+    /// node's components in order); deactivating ends the subtree's sequences and delayed calls
+    /// and runs onDisable (children first). Callbacks may create, destroy or re-parent nodes
+    /// and components on the way; nothing is skipped because a sibling left the list.
     void setActive(bool active);
 
     [[nodiscard]] Scene& scene() const { return *scene_; }

@@ -1,6 +1,7 @@
 #include "ads/ConsentScript.h"
 
 #include "ads/AdsTestRig.h"
+#include "platform/registry/SceneEvent.h"
 #include "platform/core/Browser.h"
 #include "platform/store/MemoryStore.h"
 
@@ -30,11 +31,11 @@ private:
 
 /// One run of the game on the front-end scene: an ad manager, the consent script and its
 /// dialog (inactive in scene data).
-struct Run {
+struct FrontEndRun {
     AdsRig rig;
     std::vector<std::string> urls;
 
-    explicit Run(std::map<std::string, std::int32_t, std::less<>>& store)
+    explicit FrontEndRun(std::map<std::string, std::int32_t, std::less<>>& store)
     {
         rig.engine.setStore(std::make_unique<SharedStore>(store));
         rig.engine.browser().setOpenObserver([this](const std::string& address) { urls.push_back(address); });
@@ -140,7 +141,7 @@ TEST(ConsentScript, EveryPathAcrossTwoStartsOfTheFrontEnd)
     for (const ConsentCase& c : cases) {
         SCOPED_TRACE(c.name);
         Store store = c.stored;
-        auto run = std::make_unique<Run>(store);
+        auto run = std::make_unique<FrontEndRun>(store);
         run->start();
         EXPECT_EQ(run->dialogShown(), c.dialog1);
         EXPECT_EQ(run->timeScale(), c.timeScale1);
@@ -184,7 +185,7 @@ TEST(ConsentScript, EveryPathAcrossTwoStartsOfTheFrontEnd)
         if (c.quitBetween) {
             run->rig.engine.quit();
             run.reset();
-            run = std::make_unique<Run>(store);
+            run = std::make_unique<FrontEndRun>(store);
         }
         run->start();
         EXPECT_EQ(run->dialogShown(), c.dialog2);
@@ -197,7 +198,7 @@ TEST(ConsentScript, EveryPathAcrossTwoStartsOfTheFrontEnd)
 TEST(ConsentScript, QuittingResetsTheSkipMarker)
 {
     std::map<std::string, std::int32_t, std::less<>> store;
-    Run run(store);
+    FrontEndRun run(store);
     run.start();
     store["Coming_From_OtherScene"] = 1;
     run.rig.engine.quit();
@@ -207,7 +208,7 @@ TEST(ConsentScript, QuittingResetsTheSkipMarker)
 TEST(ConsentScript, QuittingLeavesOtherSkipMarkerValuesAlone)
 {
     std::map<std::string, std::int32_t, std::less<>> store{{"Coming_From_OtherScene", 2}};
-    Run run(store);
+    FrontEndRun run(store);
     run.start();
     // Neither 0 nor 1: the step neither runs nor writes.
     EXPECT_EQ(run.rig.logged("Initailizing start called..."), 0);

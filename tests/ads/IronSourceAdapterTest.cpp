@@ -1,3 +1,4 @@
+#include "ads/AdsCall.h"
 #include "ads/AdsTestRig.h"
 
 namespace wf::test {

@@ -1,6 +1,7 @@
 #include "ads/VideoOfferPanel.h"
 
 #include "ads/AdsTestRig.h"
+#include "platform/registry/SceneEvent.h"
 
 namespace wf::test {
 namespace {

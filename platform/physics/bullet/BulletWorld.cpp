@@ -141,6 +141,23 @@ Vec3 capMagnitude(Vec3 v, float maxLength)
     return length > limit && length > 0.0f ? v * (limit / length) : v;
 }
 
+/// The solver with its working arrays sized for a busy course up front, so that a step with
+/// more contacts than any before does not allocate (up to these sizes).
+class Solver : public btSequentialImpulseConstraintSolver {
+public:
+    Solver()
+    {
+        constexpr int kBodies = 128;
+        constexpr int kContacts = 512;
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(kContacts);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kContacts);
+    }
+};
+
 bool shouldPair(const Participant& a, const Participant& b)
 {
     if (a.owner && a.owner == b.owner) return false;
@@ -171,10 +188,13 @@ public:
 BulletWorld::BulletWorld(Log& log) : log_(log)
 {
     installCountingAllocator();
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(CompoundAlgorithm));
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    CompoundAlgorithm::install(*dispatcher_, compoundFirst_, compoundSecond_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<Solver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
     // Gravity and drag are applied by syncBodyIn, so the library adds neither.

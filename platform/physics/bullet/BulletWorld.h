@@ -4,6 +4,7 @@
 // headers and game code never include it.
 
 #include "platform/math/Types.h"
+#include "platform/physics/bullet/CompoundAlgorithm.h"
 #include "platform/physics/bullet/ContactTracker.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -148,6 +149,8 @@ private:
     Log& log_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
 
+    CompoundAlgorithm::CreateFunc compoundFirst_;
+    CompoundAlgorithm::CreateFunc compoundSecond_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;

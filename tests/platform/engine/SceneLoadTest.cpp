@@ -50,7 +50,7 @@ protected:
         engine.setSceneLoadObserver([this](int index) { loads.push_back(index); });
         engine.setSceneBuilder(0, "Front", [this](Scene& s) {
             ++builds[0];
-            add<Keeper>(s, "K" + std::to_string(builds[0]));
+            add<Keeper>(s, std::string("K").append(std::to_string(builds[0])));
             add(s, "A");
             add(s, "B");
             return true;

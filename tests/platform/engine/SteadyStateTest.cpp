@@ -88,7 +88,7 @@ TEST(SteadyStateTest, FramesDoNotAllocateAfterWarmUp)
     w.engine.registry().add<Busy>("Busy");
     std::vector<Busy*> busy;
     for (int i = 0; i < 64; ++i) {
-        SceneNode& parent = w.node("P" + std::to_string(i));
+        SceneNode& parent = w.node(std::to_string(i));
         busy.push_back(&parent.addComponent<Busy>());
         busy.push_back(&w.node("C", &parent).addComponent<Busy>());
     }

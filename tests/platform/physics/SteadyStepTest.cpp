@@ -1,0 +1,146 @@
+// Once the world is built and has seen its working set of contacts, a step allocates nothing:
+// neither our code (counted through the sanitizer's malloc hook when it is there) nor the
+// simulation library (counted by the world itself).
+
+#include "PhysicsTestKit.h"
+
+#include "platform/math/Math.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+long gMallocs = 0;
+bool gCounting = false;
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+namespace {
+void onMalloc(const volatile void*, std::size_t)
+{
+    if (gCounting) ++gMallocs;
+}
+void onFree(const volatile void*) {}
+const bool gHooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+} // namespace
+#else
+namespace {
+const bool gHooked = false;
+} // namespace
+#endif
+
+namespace wf::test {
+namespace {
+
+/// Counts contacts without touching the heap (the kit's script and listener write strings).
+class Tally : public ScriptComponent {
+public:
+    int heard = 0;
+    void onTriggerEnter(Collider&) override { ++heard; }
+    void onTriggerExit(Collider&) override { ++heard; }
+    void onCollisionEnter(const Collision&) override { ++heard; }
+    void onCollisionExit(const Collision&) override { ++heard; }
+};
+
+class SteadyStepTest : public PhysicsFixture {
+public:
+    SteadyStepTest() { physics().setContactListener(nullptr); }
+
+    std::vector<RigidBody*> riders;
+
+    void build()
+    {
+        physics().setGravity({0, -9.81f, 0});
+        SceneNode& ground = node("Ground");
+        box(ground, {200, 1, 200}).setCenter({0, -0.5f, 0});
+        ground.addComponent<Tally>();
+        SceneNode& water = node("Water");
+        water.setTag("Water");
+        box(water, {60, 4, 60}, true);
+        water.addComponent<Tally>();
+        std::vector<Vec3> v = {{-2, 0, 0}, {2, 0, 0}, {-2, 0, 6}, {2, 0, 6}, {-2, 1, 6}, {2, 1, 6}};
+        std::vector<std::int32_t> t = {0, 2, 4, 1, 5, 3, 0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 0, 4, 5, 0, 5, 1};
+        for (int i = 0; i < 8; ++i) {
+            const float a = 2.0f * kPi * static_cast<float>(i) / 8.0f;
+            SceneNode& gate = node("Gate", {20 * std::cos(a), 1, 20 * std::sin(a)});
+            box(gate, {8, 4, 8}, true);
+            gate.addComponent<Tally>();
+            SceneNode& ramp = node("Ramp", {20 * std::cos(a + 0.3f), 0, 20 * std::sin(a + 0.3f)});
+            ramp.setEulerAngles({0, toDegrees(-a - 0.3f), 0});
+            auto& hull = ramp.addComponent<MeshCollider>();
+            hull.setConvex(i % 2 == 0);
+            hull.setMesh(v, t);
+            ramp.addComponent<Tally>();
+        }
+        for (int i = 0; i < 4; ++i) {
+            SceneNode& ski = node("Ski", {20.0f + static_cast<float>(i), 0.6f, 0});
+            RigidBody& b = body(ski, 200.0f);
+            b.setCenterOfMass({0, -0.2f, 0});
+            b.setConstraints(80);
+            ski.addComponent<Tally>();
+            SceneNode& hull = node("Hull", {0, 0, 0}, &ski);
+            auto& capsule = hull.addComponent<CapsuleCollider>();
+            capsule.setRadius(0.4f);
+            capsule.setHeight(2.4f);
+            capsule.setDirection(2);
+            riders.push_back(&b);
+        }
+        SceneNode& crate = node("Crate", {0, 0.5f, 0}); // resting the whole time
+        box(crate, {1, 1, 1});
+        body(crate, 30.0f);
+    }
+
+    /// Steers every rider round the circle of radius 20, and keeps the water on the first.
+    void drive()
+    {
+        for (RigidBody* b : riders) {
+            const Vec3 p = b->position();
+            const Vec3 flat{p.x, 0, p.z};
+            const float r = glm::length(flat);
+            const Vec3 tangent = glm::normalize(Vec3{-p.z, 0, p.x});
+            const Vec3 inward = -flat / r;
+            b->addForce((tangent * 12.0f - Vec3{b->velocity().x, 0, b->velocity().z}) * 2.0f, ForceMode::Acceleration);
+            b->addForce(inward * (0.6f * (r - 20.0f) + 144.0f / 20.0f), ForceMode::Acceleration);
+            b->addForceAtPosition({0, 50, 0}, p + b->rotation() * Vec3{0, 0, 1}, ForceMode::Force);
+        }
+        node0().setPosition(riders.front()->position() * Vec3{1, 0, 1});
+    }
+    SceneNode& node0() { return *engine.activeScene().findPath("Water"); }
+};
+
+TEST_F(SteadyStepTest, AStepAllocatesNothingOnceTheCourseHasBeenRidden)
+{
+    build();
+    for (int i = 0; i < 1500; ++i) {
+        drive();
+        steps(1);
+    }
+    const std::uint64_t library = physics().stats().libraryAllocations;
+    ASSERT_GT(library, 0u) << "the library's allocations are not being counted";
+    gMallocs = 0;
+    gCounting = true;
+    for (int i = 0; i < 1000; ++i) {
+        drive();
+        steps(1);
+    }
+    gCounting = false;
+    EXPECT_EQ(physics().stats().libraryAllocations - library, 0u);
+    if (gHooked) {
+        EXPECT_EQ(gMallocs, 0);
+    }
+    // The riders really went round through the gates and over the ramps meanwhile.
+    int heard = 0;
+    for (std::size_t i = 0; i < engine.activeScene().rootCount(); ++i) {
+        if (auto* s = engine.activeScene().root(i)->getComponent<Tally>()) heard += s->heard;
+    }
+    EXPECT_GT(heard, 100);
+}
+
+} // namespace
+} // namespace wf::test
