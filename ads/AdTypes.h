@@ -32,26 +32,20 @@ enum class BannerAdNetwork : std::int32_t { None = 0, Admob = 1 };
 
 enum class BigBannerAdNetwork : std::int32_t { None = 0, Admob = 1 };
 
-template <>
-struct EnumNames<AdScene> {
-    static constexpr std::array<std::string_view, 9> names{"Mainmenu", "Loading1", "Loading2",
-                                                           "Pause",    "Complete", "Fail",
-                                                           "Rewarded", "AppExit",  "SelectionScene"};
+template <> struct EnumNames<AdScene> {
+    static constexpr std::array<std::string_view, 9> names{
+        "Mainmenu", "Loading1", "Loading2", "Pause", "Complete", "Fail", "Rewarded", "AppExit", "SelectionScene"};
 };
-template <>
-struct EnumNames<InterstitialAdNetwork> {
+template <> struct EnumNames<InterstitialAdNetwork> {
     static constexpr std::array<std::string_view, 5> names{"None", "Admob", "Ironsource", "Velmora", "Applovin"};
 };
-template <>
-struct EnumNames<RewardedAdNetwork> {
+template <> struct EnumNames<RewardedAdNetwork> {
     static constexpr std::array<std::string_view, 5> names{"None", "Admob", "Velmora", "Ironsource", "Applovin"};
 };
-template <>
-struct EnumNames<BannerAdNetwork> {
+template <> struct EnumNames<BannerAdNetwork> {
     static constexpr std::array<std::string_view, 2> names{"None", "Admob"};
 };
-template <>
-struct EnumNames<BigBannerAdNetwork> {
+template <> struct EnumNames<BigBannerAdNetwork> {
     static constexpr std::array<std::string_view, 2> names{"None", "Admob"};
 };
 

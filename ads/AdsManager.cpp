@@ -60,14 +60,16 @@ void AdsManager::onCreate()
 {
     if (AdsManager* live = Instance.get(); live && live != this) {
         engine().destroy(node());
+        return;
     }
     Instance = this;
     engine().keepAcrossLoads(node());
     takeIdentifierDefaults();
     networks().appLovin().setEventTarget(node(), "onAppLovinEventReceived");
     if (adPlaceholdersList.size() != static_cast<std::size_t>(kAdSceneCount)) {
-        engine().log().writef("The ad placement table has {} records instead of {}: placements without one show nothing",
-                              adPlaceholdersList.size(), kAdSceneCount);
+        engine().log().writef(
+            "The ad placement table has {} records instead of {}: placements without one show nothing",
+            adPlaceholdersList.size(), kAdSceneCount);
     }
 }
 
@@ -147,7 +149,10 @@ void AdsManager::ShowBanner(int sceneIndex)
     ShowAdmobBanner();
 }
 
-void AdsManager::HideBanner() { HideAdmobBanner(); }
+void AdsManager::HideBanner()
+{
+    HideAdmobBanner();
+}
 
 void AdsManager::ShowBigBanner(int sceneIndex)
 {
@@ -157,7 +162,10 @@ void AdsManager::ShowBigBanner(int sceneIndex)
     ShowAdmobBigBanner();
 }
 
-void AdsManager::HideBigBanner() { HideAdmobBigBanner(); }
+void AdsManager::HideBigBanner()
+{
+    HideAdmobBigBanner();
+}
 
 // ---------------------------------------------------------------- mediation
 
@@ -177,11 +185,20 @@ void AdsManager::CallInterstitialAd(int sceneIndex, bool isFailCall)
 void AdsManager::InterstitialCallByEnumIndex(InterstitialAdNetwork adIndex, int sceneIndex)
 {
     switch (adIndex) {
-    case InterstitialAdNetwork::Admob: ShowAdmobInterstitial(sceneIndex); break;
-    case InterstitialAdNetwork::Ironsource: ShowIronsourceInterstitial(sceneIndex); break;
-    case InterstitialAdNetwork::Velmora: ShowVelmoraAd(sceneIndex); break;
-    case InterstitialAdNetwork::Applovin: ShowApplovinAd(sceneIndex); break;
-    case InterstitialAdNetwork::None: break;
+    case InterstitialAdNetwork::Admob:
+        ShowAdmobInterstitial(sceneIndex);
+        break;
+    case InterstitialAdNetwork::Ironsource:
+        ShowIronsourceInterstitial(sceneIndex);
+        break;
+    case InterstitialAdNetwork::Velmora:
+        ShowVelmoraAd(sceneIndex);
+        break;
+    case InterstitialAdNetwork::Applovin:
+        ShowApplovinAd(sceneIndex);
+        break;
+    case InterstitialAdNetwork::None:
+        break;
     }
 }
 
@@ -198,11 +215,15 @@ bool AdsManager::CallRewardedAd(int sceneIndex, bool isFailCall)
 bool AdsManager::RewardedCallByEnumIndex(RewardedAdNetwork adIndex, int sceneIndex)
 {
     switch (adIndex) {
-    case RewardedAdNetwork::Admob: return ShowRewardedAdmob(sceneIndex);
-    case RewardedAdNetwork::Velmora: return ShowAdRewardedVelmora(sceneIndex);
-    case RewardedAdNetwork::Ironsource: return ShowRewardedAdIronsource(sceneIndex);
+    case RewardedAdNetwork::Admob:
+        return ShowRewardedAdmob(sceneIndex);
+    case RewardedAdNetwork::Velmora:
+        return ShowAdRewardedVelmora(sceneIndex);
+    case RewardedAdNetwork::Ironsource:
+        return ShowRewardedAdIronsource(sceneIndex);
     case RewardedAdNetwork::Applovin:
-    case RewardedAdNetwork::None: break;
+    case RewardedAdNetwork::None:
+        break;
     }
     return false;
 }
@@ -213,7 +234,10 @@ TimedSequence AdsManager::waitToCallFail()
     adfail = false;
 }
 
-void AdsManager::startLatchReset() { startSequence("waitToCallFail"); }
+void AdsManager::startLatchReset()
+{
+    startSequence("waitToCallFail");
+}
 
 // ---------------------------------------------------------------- initialisation
 

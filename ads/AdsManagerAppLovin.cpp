@@ -35,7 +35,10 @@ std::optional<double> parseAmount(std::string_view field)
 
 } // namespace
 
-void AdsManager::ApplovinInit() { engine().log().write("ApplovinInit"); }
+void AdsManager::ApplovinInit()
+{
+    engine().log().write("ApplovinInit");
+}
 
 void AdsManager::ShowApplovinAd(int /*sceneIndex*/)
 {

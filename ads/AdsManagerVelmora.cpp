@@ -50,8 +50,12 @@ bool AdsManager::ShowAdRewardedVelmora(int sceneIndex)
 void AdsManager::AdCallbackhanler(VelmoraShowResult result, AdShowId video)
 {
     switch (result) {
-    case VelmoraShowResult::Failed: engine().log().write("Ad failed"); break;
-    case VelmoraShowResult::Skipped: engine().log().write("Ad Skipped"); break;
+    case VelmoraShowResult::Failed:
+        engine().log().write("Ad failed");
+        break;
+    case VelmoraShowResult::Skipped:
+        engine().log().write("Ad Skipped");
+        break;
     case VelmoraShowResult::Finished:
         rewardVideo(video);
         engine().log().write("Ad Finished. Rewarding player...");

@@ -19,7 +19,10 @@ void ConsentScript::describe(TypeBuilder<ConsentScript>& t)
         .operation("ShowConsentDialog", &ConsentScript::ShowConsentDialog);
 }
 
-bool ConsentScript::showConsent(const KeyValueStore& store) { return save::read(store, save::kShowConsent) == 0; }
+bool ConsentScript::showConsent(const KeyValueStore& store)
+{
+    return save::read(store, save::kShowConsent) == 0;
+}
 
 void ConsentScript::onStart()
 {
@@ -87,7 +90,10 @@ void ConsentScript::openPrivacyPolicy()
     engine().browser().open(address);
 }
 
-void ConsentScript::ShowConsentDialog() { setDialogActive(true); }
+void ConsentScript::ShowConsentDialog()
+{
+    setDialogActive(true);
+}
 
 void ConsentScript::initialiseAds(bool consent)
 {

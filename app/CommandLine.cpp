@@ -47,6 +47,7 @@ public:
         for (; index_ < args_.size() && result_.action == CommandLine::Action::Run; ++index_) {
             readOne(split(args_[index_]));
         }
+        if (result_.action == CommandLine::Action::Run) checkCombination();
         return std::move(result_);
     }
 
@@ -97,6 +98,19 @@ private:
                     return fail(fmt::format("--scene wants a build index (0 or more), not \"{}\"", *v));
                 o.startScene = *index;
             }
+        } else if (n == "--screenshot") {
+            if (auto v = value(a)) {
+                if (v->empty()) return fail("--screenshot needs a non-empty path");
+                o.screenshot = std::filesystem::path(*v);
+            }
+        } else if (n == "--at") {
+            if (auto v = value(a)) {
+                const auto s = parseNumber<double>(*v);
+                if (!s || *s < 0.0)
+                    return fail(fmt::format("--at wants a number of seconds (0 or more), not \"{}\"", *v));
+                o.screenshotAt = *s;
+                atGiven_ = true;
+            }
         } else if (n == "--data-dir" || n == "--data-root" || n == "--script") {
             if (auto v = value(a)) {
                 if (v->empty()) return fail(fmt::format("{} needs a non-empty path", n));
@@ -131,6 +145,14 @@ private:
         }
     }
 
+    /// Options that make sense only together, or only in one mode.
+    void checkCombination()
+    {
+        const RunOptions& o = result_.options;
+        if (atGiven_ && !o.screenshot) return fail("--at says when to take a screenshot: it needs --screenshot FILE");
+        if (o.screenshot && o.headless) return fail("--screenshot needs the window: leave out --headless");
+    }
+
     void readSet(std::string_view v)
     {
         const auto eq = v.find('=');
@@ -147,6 +169,7 @@ private:
 
     std::span<const std::string_view> args_;
     std::size_t index_ = 0;
+    bool atGiven_ = false;
     CommandLine result_;
 };
 
@@ -159,9 +182,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> args)
 
 std::string usageText()
 {
-    return R"(Usage: wakeflip --headless [options]
+    return R"(Usage: wakeflip --headless [options]   run without a window or sound device
+       wakeflip [options]              play in a window
 
-The window build is not available yet: --headless is required for now.
+Without a display (no DISPLAY or WAYLAND_DISPLAY, or the window cannot open) the window
+build says so and plays the headless game instead: the autopilot rides level 1 and a short
+log tells what happens.
 
 Options:
   --headless         run without a window or sound device, in frames of exactly 1/60 s
@@ -177,7 +203,15 @@ Options:
   --seed N           seed of the game's random numbers (default 0); a seed replays exactly
   --autopilot        the player's jet ski holds full throttle and steers toward its waypoint
   --trace            print what happens as JSON lines on stdout
+  --screenshot FILE  window only: write a PNG of the frame drawn at --at seconds, then quit
+  --at S             seconds of unscaled time of the screenshot (default 0, the first frame)
   --help             print this help
+
+In the window, a run with --script or --screenshot advances exactly 1/60 s per frame, as
+the headless game does, so it replays; otherwise the game follows the clock. Controls:
+arrow keys or WASD (or a gamepad's left stick) steer and throttle, Escape (or the gamepad's
+back button) is the back key, F11 switches full screen, the mouse presses buttons. The game
+stands still, silent, while the window is minimised or in the background.
 
 The run stops at the first of: S seconds with --seconds, a script's quit, the game quitting.
 A script run without --seconds also stops after one hour of game time; without either the
@@ -197,7 +231,8 @@ A target is <node>[:<Component>[.<field>]...]; a node is a path of names from a 
 with '/', or @<Component> for the first active object that carries that component.
 
 Exit status: 0 done; 2 some script line could not run; 64 wrong arguments; 65 broken game
-data; 66 unreadable script or data folder; 69 no --headless; 73 no usable data folder.
+data; 66 unreadable script or data folder; 69 no display for --screenshot; 73 no usable
+data folder, or the screenshot could not be written.
 )";
 }
 

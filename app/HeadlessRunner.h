@@ -1,18 +1,14 @@
 #pragma once
 
+#include "app/GameSetup.h"
 #include "app/RunOptions.h"
 
 #include <functional>
 #include <iosfwd>
-#include <string_view>
-#include <vector>
 
 namespace wf {
 
 class Engine;
-class Trace;
-struct ScriptLine;
-struct SceneEntry;
 
 /// One headless run of the game: frames of exactly 1/60 s, script commands at their times,
 /// the trace on `out`. Deterministic for a given seed, script and store.
@@ -27,7 +23,7 @@ public:
     /// Set-up between making the engine and the first scene: register more component types,
     /// replace scene builders, add services. Runs after the engine's and the game's types are
     /// registered and the catalog's builders are set, before the progress store opens.
-    using Prepare = std::function<void(Engine&)>;
+    using Prepare = PrepareEngine;
 
     /// `options.dataRoot` and `options.dataDir` must be resolved (see DataFolders.h); the
     /// streams must outlive the runner.
@@ -40,17 +36,12 @@ public:
     int run();
 
     /// The cap of a script run without --seconds.
-    static constexpr double kScriptTimeLimit = 3600.0;
+    static constexpr double kScriptTimeLimit = ScriptClock::kScriptTimeLimit;
     static constexpr int kFramesPerSecond = 60;
 
 private:
-    int refuse(int status, std::string_view message) const;
-    /// kExitOk, or the status of a run that cannot start.
-    int checkFolders() const;
-    /// Routes the engine's reports into the trace and sets up scenes, types and the store.
-    void connect(Engine& engine, Trace& trace, const std::vector<SceneEntry>& scenes) const;
     /// The frame loop; false when some script line could not run. `now` is the trace's clock.
-    bool play(Engine& engine, Trace& trace, const std::vector<ScriptLine>& script, double& now) const;
+    bool play(Engine& engine, ScriptClock& clock, double& now) const;
 
     RunOptions options_;
     std::ostream& out_;

@@ -28,6 +28,10 @@ struct RunOptions {
     bool autopilot = false;
     /// JSON lines on stdout.
     bool trace = false;
+    /// Window mode: write a PNG of the frame drawn at `screenshotAt` to this file, then quit.
+    std::optional<std::filesystem::path> screenshot;
+    /// Seconds of unscaled time of the screenshot's frame (the first frame at or after it).
+    double screenshotAt = 0.0;
 };
 
 } // namespace wf

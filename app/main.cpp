@@ -3,10 +3,13 @@
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
 #include "app/ExitCode.h"
+#include "app/HeadlessDemo.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +35,15 @@ int main(int argc, char** argv)
     if (options.dataDir.empty()) {
         options.dataDir = wf::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     }
-    wf::HeadlessRunner runner(std::move(options), std::cout, std::cerr);
-    return runner.run();
+    if (options.headless) return wf::HeadlessRunner(std::move(options), std::cout, std::cerr).run();
+
+    wf::WindowRunner window(options, std::cout, std::cerr);
+    std::string why;
+    if (window.openWindow(why)) return window.run();
+    if (options.screenshot) {
+        std::cerr << "wakeflip: " << why << ": no screenshot can be taken" << std::endl;
+        return wf::kExitUnavailable;
+    }
+    std::cerr << "wakeflip: " << why << "; playing the headless game instead" << std::endl;
+    return wf::playWithoutDisplay(std::move(options), std::cout, std::cerr);
 }

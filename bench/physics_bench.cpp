@@ -255,11 +255,14 @@ void BM_PhysicsFirst1000Steps(benchmark::State& state)
 {
     std::uint64_t ours = 0;
     std::uint64_t library = 0;
+    std::uint64_t building = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const std::uint64_t before = gNewCalls;
         auto level = std::make_unique<Level>();
         level->engine.physics().step(kStep); // joins the world: builds every shape
+        building += gNewCalls - before;
         const std::uint64_t new0 = gNewCalls;
         const std::uint64_t lib0 = level->engine.physics().stats().libraryAllocations;
         state.ResumeTiming();
@@ -272,6 +275,8 @@ void BM_PhysicsFirst1000Steps(benchmark::State& state)
         state.ResumeTiming();
     }
     reportAllocations(state, ours, library, steps);
+    // Shows the counter works: building the level allocates.
+    state.counters["new/build"] = static_cast<double>(building) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsFirst1000Steps)->Unit(benchmark::kMillisecond)->Iterations(3);
 

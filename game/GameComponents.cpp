@@ -1,6 +1,16 @@
 #include "game/GameComponents.h"
 
+#include "ads/AdsComponents.h"
+#include "game/camera/ActionCam.h"
+#include "game/camera/FollowCharacter.h"
+#include "game/camera/GUIManager.h"
 #include "game/camera/LookAtTarget.h"
+#include "game/camera/OffsetTexture.h"
+#include "game/camera/Player.h"
+#include "game/camera/RotatorMovement.h"
+#include "game/camera/camera_Rotation.h"
+#include "game/camera/miniCameraScript.h"
+#include "game/jetski/FloatingObject.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/Checkpoint.h"
 #include "game/level/GameController.h"
@@ -8,6 +18,8 @@
 #include "game/level/StuntBox.h"
 #include "game/level/StuntManager.h"
 #include "platform/registry/ComponentRegistry.h"
+#include "ui/ingame/BackButton.h"
+#include "ui/ingame/OnScreenJoystick.h"
 #include "ui/ingame/UIController.h"
 
 namespace wf {
@@ -23,12 +35,26 @@ void registerGameComponents(ComponentRegistry& registry)
 
     // Jet ski.
     registry.add<JetSkiController>("JetSkiController");
+    registry.add<FloatingObject>("FloatingObject");
 
     // Cameras.
     registry.add<LookAtTarget>("LookAtTarget");
+    registry.add<ActionCam>("ActionCam");
+    registry.add<miniCameraScript>("miniCameraScript");
+    registry.add<FollowCharacter>("FollowCharacter");
+    registry.add<GUIManager>("GUIManager");
+    registry.add<OffsetTexture>("OffsetTexture");
+    registry.add<RotatorMovement>("RotatorMovement");
+    registry.add<Player>("Player");
+    registry.add<camera_Rotation>("camera_Rotation");
 
     // In-game interface.
     registry.add<UIController>("UIController");
+    registry.add<BackButton>("BackButton");
+    registry.add<OnScreenJoystick>("OnScreenJoystick");
+
+    // Advertising and consent.
+    registerAdsComponents(registry);
 }
 
 } // namespace wf

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libglfw3-dev libepoxy-dev libopenal-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

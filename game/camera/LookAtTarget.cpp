@@ -1,10 +1,86 @@
 #include "game/camera/LookAtTarget.h"
 
+#include "game/jetski/FloatingObject.h"
+#include "game/jetski/JetSkiController.h"
+#include "platform/engine/Engine.h"
+#include "platform/math/Math.h"
+#include "platform/scene/SceneNode.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace wf {
 
 void LookAtTarget::describe(TypeBuilder<LookAtTarget>& t)
 {
-    t.field("target", &LookAtTarget::target).field("cameraAngle", &LookAtTarget::cameraAngle);
+    t.field("target", &LookAtTarget::target)
+        .field("speed", &LookAtTarget::speed)
+        .field("CamPivot", &LookAtTarget::CamPivot)
+        .field("mTransCam", &LookAtTarget::mTransCam)
+        .field("cameraAngle", &LookAtTarget::cameraAngle)
+        .field("ZoomFactor", &LookAtTarget::ZoomFactor);
+}
+
+void LookAtTarget::onFrame()
+{
+    SceneNode* followed = target.get();
+    if (!followed) return;
+    const float dt = engine().time().deltaTime();
+
+    if (SceneNode* pivot = CamPivot.get()) {
+        pivot->setPosition(followed->position());
+        const auto* rider = followed->getComponent<JetSkiController>();
+        if (!(rider && rider->inAir)) {
+            // Component-wise on purpose: the shortest-way blend would turn a 350 -> 10 heading
+            // change the short way, and the camera is known for taking the long way round.
+            const Vec3 from = pivot->eulerAngles();
+            const Vec3 to{from.x, yawOf(followed->rotation()), from.z};
+            pivot->setEulerAngles(lerp(from, to, std::min(kPivotRate * dt, 1.0f)));
+        }
+    }
+
+    if (const auto* floating = followed->getComponent<FloatingObject>()) {
+        ZoomFactor = std::clamp(static_cast<float>(floating->height), 1.0f, 2.0f);
+    }
+}
+
+void LookAtTarget::onAfterFrame()
+{
+    SceneNode* followed = target.get();
+    SceneNode* camera = mTransCam.get();
+    if (!followed || !camera) return;
+    const float dt = engine().time().deltaTime();
+    aim(*camera, *followed, dt);
+    place(*camera, dt);
+}
+
+void LookAtTarget::aim(SceneNode& camera, const SceneNode& followed, float dt) const
+{
+    const Vec3 toTarget = followed.position() - camera.position();
+    if (!(glm::length(toTarget) > kMinAimDistance)) return;
+    const Quat look = lookRotation(toTarget, kVecUp);
+    camera.setRotation(slerpRotation(camera.rotation(), look, std::min(speed * dt, 1.0f)));
+}
+
+void LookAtTarget::place(SceneNode& camera, float dt) const
+{
+    switch (cameraAngle) {
+    case CameraAngles::RightPosX:
+    case CameraAngles::LeftPosX: {
+        const bool right = cameraAngle == CameraAngles::RightPosX;
+        const Vec3 local = camera.localPosition();
+        const Vec3 goal{(right ? kRightX : kLeftX) * ZoomFactor, local.y, (right ? kRightZ : kLeftZ) * ZoomFactor};
+        camera.setLocalPosition(lerp(local, goal, std::min(kSideRate * dt, 1.0f)));
+        return;
+    }
+    case CameraAngles::BackPosX:
+    case CameraAngles::FrontPosX: {
+        const Vec3 world = camera.position();
+        const Vec3 goal{world.x, world.y, cameraAngle == CameraAngles::BackPosX ? kBackZ : kFrontZ};
+        camera.setPosition(lerp(world, goal, std::min(kEndRate * dt, 1.0f)));
+        return;
+    }
+    }
 }
 
 } // namespace wf

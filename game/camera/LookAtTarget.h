@@ -20,17 +20,58 @@ struct EnumNames<CameraAngles> {
     static constexpr std::array<std::string_view, 4> names{"RightPosX", "LeftPosX", "BackPosX", "FrontPosX"};
 };
 
-/// The side camera: follows `target` from the placement `cameraAngle`. The gameplay controller
-/// sets the target when the scene is created; a crash disables the component, which freezes
-/// the camera where it stands.
+/// The side camera: a pivot `CamPivot` that rides with `target` and a camera node `mTransCam`
+/// that keeps aiming at it from the placement `cameraAngle`.
+///
+/// Each frame the pivot moves onto the target and, while the target is on the water, blends
+/// its Euler angles toward the target's heading (a plain per-component blend in degrees, so a
+/// turn across 0/360 goes the long way round); `ZoomFactor` follows the target's whole-unit
+/// height above the water, clamped to 1..2. After every frame callback the camera turns toward
+/// the target and glides to its placement. Every blend is an exponential approach in scaled
+/// time, so the camera holds still while the game is paused.
+///
+/// The gameplay controller sets `target`; splash-downs write `cameraAngle`; this component
+/// never changes it. Without a target nothing moves; disabled (after a crash), the camera
+/// freezes where it is. The target's JetSkiController and FloatingObject are read when
+/// present: without them the target counts as on the water and the zoom is left alone.
 class LookAtTarget : public ScriptComponent {
 public:
     static void describe(TypeBuilder<LookAtTarget>& t);
 
+    /// Local x and z of the two side placements, before the zoom.
+    static constexpr float kRightX = 5.0f;
+    static constexpr float kRightZ = -18.0f;
+    static constexpr float kLeftX = 15.0f;
+    static constexpr float kLeftZ = -10.0f;
+    /// World z of the back and front placements.
+    static constexpr float kBackZ = -12.0f;
+    static constexpr float kFrontZ = 12.0f;
+    /// Blend rates per second: pivot heading, side placements, back and front placements.
+    static constexpr float kPivotRate = 0.4f;
+    static constexpr float kSideRate = 0.8f;
+    static constexpr float kEndRate = 1.0f;
+    /// The camera aims only when farther than this from the target (metres).
+    static constexpr float kMinAimDistance = 0.001f;
+
     /// The followed jet ski; without one the camera does nothing.
     Handle<SceneNode> target;
+    /// Turn rate of the camera toward the target, per second.
+    float speed = 8.0f;
+    /// Pivot node that follows the target.
+    Handle<SceneNode> CamPivot;
+    /// The camera node, placed in its parent's frame for the side placements.
+    Handle<SceneNode> mTransCam;
     /// Current placement; changed only by scene data and splash-downs.
     CameraAngles cameraAngle = CameraAngles::RightPosX;
+    /// Distance multiplier of the side placements, 1..2.
+    float ZoomFactor = 1.0f;
+
+    void onFrame() override;
+    void onAfterFrame() override;
+
+private:
+    void aim(SceneNode& camera, const SceneNode& followed, float dt) const;
+    void place(SceneNode& camera, float dt) const;
 };
 
 } // namespace wf

@@ -1,34 +1,245 @@
+// Start-up, the per-frame step, the engine stop and a computer rider's steering. Handling on
+// the water is in JetSkiHandling.cpp, contacts in JetSkiContacts.cpp, flips in JetSkiFlips.cpp.
+
 #include "game/jetski/JetSkiController.h"
 
+#include "game/camera/LookAtTarget.h"
+#include "game/jetski/InGameHud.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelManager.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/camera/RadialBlur.h"
+#include "platform/core/Random.h"
 #include "platform/effects/ParticleSpray.h"
+#include "platform/effects/TintedSprite.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Math.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/SceneNode.h"
+#include "ui/ingame/UIController.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
 
 namespace wf {
+
+namespace {
+
+/// a + (b - a) × (3u² - 2u³), u = t clamped to 0..1.
+float smoothStep(float a, float b, float t)
+{
+    const float u = clamp01(t);
+    return a + (b - a) * (u * u * (3.0f - 2.0f * u));
+}
+
+/// `current` blended toward the tilt (pitch, roll) by `t` at heading `heading`. The heading
+/// itself is never blended: only the yaw torque on the water turns the jet ski.
+Quat blendTilt(Quat current, float heading, float pitch, float roll, float t)
+{
+    const Quat level = eulerToQuat({0.0f, heading, 0.0f});
+    const Quat tilt = lerpRotation(glm::inverse(level) * current, eulerToQuat({pitch, 0.0f, roll}), t);
+    const Vec3 e = quatToEuler(tilt);
+    return eulerToQuat({e.x, heading, e.z});
+}
+
+constexpr float kComputerThrottle = 0.8f;
+constexpr float kSteerGain = 3.0f;
+constexpr float kRampPitch = -30.0f;
+constexpr float kThrottlePitch = -10.0f;
+constexpr float kLeanPerTurnRate = -15.0f;
+constexpr float kRampBlend = 6.0f;
+constexpr float kWaterBlend = 5.0f;
+constexpr float kAirPitchTorque = 500.0f;
+constexpr float kAirMaxAngularSpeed = 6.0f;
+constexpr float kWaypointScatter = 3.0f;
+
+} // namespace
 
 void JetSkiController::describe(TypeBuilder<JetSkiController>& t)
 {
     t.field("rb", &JetSkiController::rb)
+        .field("MeshBody", &JetSkiController::MeshBody)
+        .field("_cacheTransform", &JetSkiController::_cacheTransform)
+        .field("camWork", &JetSkiController::camWork)
+        .field("isRealistic", &JetSkiController::isRealistic)
+        .field("MaxHealth", &JetSkiController::MaxHealth)
+        .field("currentHealth", &JetSkiController::currentHealth)
+        .field("thrust", &JetSkiController::thrust)
+        .field("topSpeed", &JetSkiController::topSpeed)
+        .field("currentVelocity", &JetSkiController::currentVelocity)
         .field("Accelerate", &JetSkiController::Accelerate)
         .field("inAir", &JetSkiController::inAir)
         .field("inStunt", &JetSkiController::inStunt)
+        .field("hasStuntFeature", &JetSkiController::hasStuntFeature)
         .field("engineSound", &JetSkiController::engineSound)
+        .field("waterSplash", &JetSkiController::waterSplash)
+        .field("waterHitSplash", &JetSkiController::waterHitSplash)
         .field("particleEngine", &JetSkiController::particleEngine)
+        .field("waterDrops", &JetSkiController::waterDrops)
+        .field("collisionSparkle", &JetSkiController::collisionSparkle)
+        .field("smokeParticle", &JetSkiController::smokeParticle)
+        .field("Explosion", &JetSkiController::Explosion)
         .field("moveVertical", &JetSkiController::moveVertical)
         .field("moveHorizontal", &JetSkiController::moveHorizontal)
+        .field("startingAngle", &JetSkiController::startingAngle)
+        .field("targetAngle", &JetSkiController::targetAngle)
+        .field("isRamp", &JetSkiController::isRamp)
         .field("gc", &JetSkiController::gc)
+        .field("joystick_LR", &JetSkiController::joystick_LR)
+        .field("joystick_FB", &JetSkiController::joystick_FB)
         .field("isAI", &JetSkiController::isAI)
         .field("AI_Steer", &JetSkiController::AI_Steer)
         .field("Waypoint", &JetSkiController::Waypoint)
+        .field("relativeVector", &JetSkiController::relativeVector)
+        .field("waypointOffset", &JetSkiController::waypointOffset)
+        .field("turnRate", &JetSkiController::turnRate)
+        .field("turnResponse", &JetSkiController::turnResponse)
+        .field("grip", &JetSkiController::grip)
         .operation("JetSkiStopEngine", &JetSkiController::JetSkiStopEngine)
+        .operation("ApplySteer", &JetSkiController::ApplySteer)
+        .operation("SelectWaypointOffset", &JetSkiController::SelectWaypointOffset)
+        .operation("LeaveRamp", &JetSkiController::LeaveRamp)
+        .operation("BackToDefaultCamera", &JetSkiController::BackToDefaultCamera)
         .operation("XFlipStunt", &JetSkiController::XFlipStunt)
         .operation("YFlipStunt", &JetSkiController::YFlipStunt)
         .operation("ZFlipStunt", &JetSkiController::ZFlipStunt)
+        .operation("RotateX", &JetSkiController::RotateX)
+        .operation("RotateY", &JetSkiController::RotateY)
+        .operation("RotateZ", &JetSkiController::RotateZ)
         .operation("StuntSuccessful", &JetSkiController::StuntSuccessful);
 }
+
+// ---------------------------------------------------------------- start-up
+
+void JetSkiController::onStart()
+{
+    Log& log = engine().log();
+    if (!rb) {
+        rb = node().getComponent<RigidBody>();
+        log.writef("{}: no rb set; {}", node().path(), rb ? "using the body on its own node" : "it cannot ride");
+    }
+    if (!_cacheTransform) {
+        _cacheTransform = node();
+        log.writef("{}: no _cacheTransform set; its own node carries the hull's attitude", node().path());
+    }
+
+    currentHealth = MaxHealth;
+    if (hasStuntFeature && gc && gc->uic) hud::showFlipButton(*gc->uic);
+    SceneNode* spawn = gc ? gc->SpawnPositon.get() : nullptr;
+    startingAngle = yawOf(spawn ? spawn->rotation() : node().rotation());
+    Waypoint = engine().find(kFirstWaypoint);
+    ownHeading_ = yawOf(node().rotation());
+}
+
+// ---------------------------------------------------------------- each frame
+
+void JetSkiController::onFrame()
+{
+    RigidBody* body = rb.get();
+    if (!body) return;
+    const float dt = engine().time().deltaTime();
+
+    // 1. Airborne: an absolute world height, not a height above the water.
+    inAir = node().position().y >= kAirborneHeight;
+    if (ParticleSpray* wake = particleEngine.get()) wake->setEnabled(!inAir);
+    if (inAir && isRealistic) body->setConstraints(kAirConstraints);
+
+    readInput();
+    currentVelocity = glm::length(body->velocity());
+    applyThrottle(dt);
+    holdAttitude(dt);
+}
+
+void JetSkiController::readInput()
+{
+    if (isAI) {
+        ApplySteer();
+        moveVertical = kComputerThrottle;
+        moveHorizontal = AI_Steer;
+        return;
+    }
+    if (engine().options().autopilot) {
+        // Steered as a computer rider is, with full throttle and a stick's full lock.
+        ApplySteer();
+        moveVertical = 1.0f;
+        moveHorizontal = std::clamp(AI_Steer, -1.0f, 1.0f);
+    } else {
+        const Input& input = engine().input();
+        moveVertical = input.axis(Input::Axis::Vertical);
+        moveHorizontal = input.axis(Input::Axis::Horizontal);
+    }
+    if (SoundSource* sound = engineSound.get()) sound->setVolume(clamp01(0.5f * moveVertical));
+    const float speed = rb ? glm::length(rb->velocity()) : 0.0f;
+    const float full = topSpeed > 0.0f ? speed / topSpeed : 0.0f;
+    RadialBlur::setStrength(full / 5.0f);
+    if (TintedSprite* drops = waterDrops.get()) drops->setColor(1.0f, 1.0f, 1.0f, full);
+}
+
+void JetSkiController::applyThrottle(float dt)
+{
+    RigidBody& body = *rb;
+    if (moveVertical > 0.0f) {
+        body.addForce(thrustDirection() * (thrust * dt));
+        Accelerate = true;
+        setWakeEmission(kFullEmission, 5.0f * dt);
+        body.setDrag(kThrottleDrag);
+    } else if (moveVertical < 0.0f) {
+        // The level thrust direction reused as a direction of the body's own frame: straight
+        // ahead at heading 0, sideways at 90, backward at 180.
+        body.addRelativeForce(thrustDirection() * (thrust / 2.0f * dt));
+    } else {
+        Accelerate = false;
+        setWakeEmission(kIdleEmission, 10.0f * dt);
+        body.setDrag(kIdleDrag);
+    }
+}
+
+void JetSkiController::holdAttitude(float dt)
+{
+    RigidBody& body = *rb;
+    SceneNode* hull = _cacheTransform.get();
+    const float heading = yawOf(body.rotation());
+    if (isRamp) {
+        targetAngle = eulerToQuat({kRampPitch, heading, 0.0f});
+        if (hull) hull->setLocalRotation(blendTilt(hull->localRotation(), heading, kRampPitch, 0.0f, kRampBlend * dt));
+        return;
+    }
+    targetAngle = eulerToQuat({kThrottlePitch * moveVertical, 0.0f, 0.0f});
+    if (inAir) {
+        if (!isRealistic) return;
+        body.setMaxAngularVelocity(kAirMaxAngularSpeed);
+        body.addRelativeTorque({moveHorizontal * kAirPitchTorque * dt, 0.0f, 0.0f});
+        return;
+    }
+    if (!hull) return;
+    const float lean = kLeanPerTurnRate * body.angularVelocity().y;
+    hull->setLocalRotation(
+        blendTilt(hull->localRotation(), heading, kThrottlePitch * moveVertical, lean, kWaterBlend * dt));
+}
+
+void JetSkiController::setWakeEmission(float target, float t)
+{
+    ParticleSpray* wake = particleEngine.get();
+    if (!wake) return;
+    wake->setMinEmission(smoothStep(wake->minEmission(), target, t));
+    wake->setMaxEmission(smoothStep(wake->maxEmission(), target, t));
+}
+
+Vec3 JetSkiController::thrustDirection() const
+{
+    // The player's jet ski pushes along the gameplay controller's guide; a computer rider
+    // along its own heading, which it holds the same way while airborne.
+    if (isPlayersJetSki()) {
+        if (const SceneNode* guide = gc->forceDirection.get()) return guide->forward();
+    }
+    return forwardOf(eulerToQuat({0.0f, ownHeading_, 0.0f}));
+}
+
+bool JetSkiController::isPlayersJetSki() const { return gc && gc->currentBoat.get() == &node(); }
+
+// ---------------------------------------------------------------- engine stop
 
 void JetSkiController::JetSkiStopEngine()
 {
@@ -43,11 +254,38 @@ void JetSkiController::JetSkiStopEngine()
     if (rb) rb->setDrag(kIdleDrag);
 }
 
-void JetSkiController::XFlipStunt(int /*val*/) {}
+// ---------------------------------------------------------------- computer riders
 
-void JetSkiController::YFlipStunt(int /*val*/) {}
+void JetSkiController::ApplySteer()
+{
+    const SceneNode* waypoint = Waypoint.get();
+    if (!waypoint) {
+        AI_Steer = 0.0f;
+        if (!warnedNoWaypoint_) engine().log().writef("{}: no waypoint to steer for; riding straight on", node().path());
+        warnedNoWaypoint_ = true;
+        return;
+    }
+    warnedNoWaypoint_ = false;
+    const SceneNode& hull = _cacheTransform ? *_cacheTransform : node();
+    const Vec3 target = waypoint->position();
+    const Vec3 aim{target.x, hull.position().y, target.z};
+    relativeVector = node().inverseTransformPoint(aim);
+    const float distance = glm::length(relativeVector);
+    AI_Steer = distance > 1e-6f ? relativeVector.x / distance * kSteerGain : 0.0f;
+}
 
-void JetSkiController::ZFlipStunt(int /*val*/) {}
+void JetSkiController::SelectWaypointOffset()
+{
+    const SceneNode* waypoint = Waypoint.get();
+    if (!waypoint) {
+        engine().log().writef("{}: no waypoint to pick an aim point beside", node().path());
+        return;
+    }
+    waypointOffset = waypoint->position();
+    waypointOffset.x += engine().random().range(-kWaypointScatter, kWaypointScatter);
+}
+
+// ---------------------------------------------------------------- stunts
 
 void JetSkiController::StuntSuccessful()
 {

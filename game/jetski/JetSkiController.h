@@ -1,19 +1,30 @@
 #pragma once
 
 #include "platform/core/Handle.h"
+#include "platform/math/Types.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/ScriptComponent.h"
+#include "platform/sequence/TimedSequence.h"
+
+#include <string_view>
 
 namespace wf {
 
 class GameController;
+class LookAtTarget;
 class ParticleSpray;
 class RigidBody;
 class SceneNode;
 class SoundSource;
+class TintedSprite;
 
-/// The ridden jet ski, of the player or of a computer rider (`isAI`). The level code reads and
-/// writes the members below; throttle, attitude, contacts and flips live here as well.
+/// The ridden jet ski, of the player or of a computer rider (`isAI`), on the node that carries
+/// its RigidBody. Each frame it reads the rider's input, pushes the body along the heading,
+/// keeps the hull's pitch and lean and decides whether it is airborne; each physics step on
+/// the water it turns the heading from the horizontal input and holds the hull to its line.
+/// It also owns health, contacts and crashes, and the 360-degree flips of the hull model.
+///
+/// Units: metres, seconds, degrees; turn rates in radians per second.
 class JetSkiController : public ScriptComponent {
 public:
     static void describe(TypeBuilder<JetSkiController>& t);
@@ -21,9 +32,51 @@ public:
     /// Idle drag and wake emission the engine falls back to when it is cut.
     static constexpr float kIdleDrag = 1.0f;
     static constexpr float kIdleEmission = 5.0f;
+    /// Drag and wake emission the throttle works toward.
+    static constexpr float kThrottleDrag = 0.5f;
+    static constexpr float kFullEmission = 100.0f;
+    /// World height (y) from which the jet ski counts as airborne.
+    static constexpr float kAirborneHeight = 0.5f;
+    /// Rotation constraints: only pitch free in the air, only yaw free on the water.
+    static constexpr int kAirConstraints = 96;
+    static constexpr int kWaterConstraints = 80;
+    /// Landing tilted further than this from upright capsizes a realistic jet ski.
+    static constexpr float kCrashTiltDegrees = 55.0f;
+    /// A flip lasts this long in scaled seconds.
+    static constexpr float kFlipSeconds = 1.25f;
+    static constexpr float kSplashSpeed = 2.0f;
+    static constexpr float kRampReleaseSeconds = 0.2f;
+
+    static constexpr std::string_view kWaterTag = "Water";
+    static constexpr std::string_view kTrackTag = "Track";
+    static constexpr std::string_view kRampTag = "Ramp";
+    static constexpr std::string_view kExplosionTag = "Explosion";
+    static constexpr std::string_view kFirstWaypoint = "CheckPoint_1";
+    static constexpr std::string_view kCrashed = "You crashed ! Try to perfect your timing for complete 360 flip !";
+    static constexpr std::string_view kHitBarrel = "Avoid Explosive Barrels";
+    static constexpr std::string_view kExploded = "Your Jet Ski Exploded ! Avoid Damage !";
 
     /// The jet ski's physics body.
     Handle<RigidBody> rb;
+    /// The visible hull model; flips turn it, a crash shows it upside down.
+    Handle<SceneNode> MeshBody;
+    /// The node that carries the hull's pitch and lean (its parent must not be rotated); its up
+    /// direction is tested at splash-down.
+    Handle<SceneNode> _cacheTransform;
+    /// The side camera; a splash-down swings it to the left for a while.
+    Handle<LookAtTarget> camWork;
+    /// Pitch control by the horizontal input in the air, rotation constraints, and the crash
+    /// test at splash-down.
+    bool isRealistic = false;
+    float MaxHealth = 100.0f;
+    float currentHealth = 100.0f;
+    /// Propulsion strength; with throttle drag 0.5 the speed settles at thrust × fixed step ×
+    /// 2 ÷ mass.
+    float thrust = 400.0f;
+    /// The speed (m/s) the screen effects count as full; no limit is derived from it.
+    float topSpeed = 16.0f;
+    /// Speed (length of the body's velocity), refreshed each frame.
+    float currentVelocity = 0.0f;
     /// True while forward throttle is applied.
     bool Accelerate = false;
     /// True while the jet ski is airborne; the gameplay controller then holds the thrust
@@ -31,36 +84,111 @@ public:
     bool inAir = false;
     /// True while a flip is running.
     bool inStunt = false;
+    /// This jet ski shows the in-game flip button.
+    bool hasStuntFeature = false;
     /// Looping engine sound.
     Handle<SoundSource> engineSound;
+    /// Splash-down sound and burst.
+    Handle<SoundSource> waterSplash;
+    Handle<ParticleSpray> waterHitSplash;
     /// The wake spray behind the jet ski.
     Handle<ParticleSpray> particleEngine;
+    /// Water drops over the view; their opacity follows the speed.
+    Handle<TintedSprite> waterDrops;
+    /// Sparks at a collision point.
+    Handle<ParticleSpray> collisionSparkle;
+    /// Smoke of a damaged jet ski.
+    Handle<ParticleSpray> smokeParticle;
+    /// Inactive until the jet ski blows up.
+    Handle<SceneNode> Explosion;
     /// This frame's throttle input, -1..1.
     float moveVertical = 0.0f;
-    /// This frame's horizontal input, -1..1.
+    /// This frame's horizontal input (a computer rider's steering, -3..3).
     float moveHorizontal = 0.0f;
+    /// Heading (degrees) of the level's spawn point.
+    float startingAngle = 0.0f;
+    /// The hull attitude aimed at this frame.
+    Quat targetAngle{1.0f, 0.0f, 0.0f, 0.0f};
+    /// Touching a ramp, or left one less than 0.2 s ago.
+    bool isRamp = false;
     /// The gameplay controller; its active level is credited with this jet ski's stunts.
     Handle<GameController> gc;
-    /// A computer rider: steers by `AI_Steer` toward `Waypoint`.
+    /// The on-screen joysticks; they feed the virtual axes, the controller never reads them.
+    Handle<SceneNode> joystick_LR;
+    Handle<SceneNode> joystick_FB;
+    /// A computer rider: throttles at 0.8 and steers by `AI_Steer` toward `Waypoint`.
     bool isAI = false;
     /// A computer rider's steering value, -3..3, positive toward the right.
     float AI_Steer = 0.0f;
-    /// The checkpoint a computer rider heads for; checkpoints move it along their chain.
+    /// The checkpoint a computer rider (or the autopilot) heads for; checkpoints move it along
+    /// their chain.
     Handle<SceneNode> Waypoint;
+    /// The waypoint in the jet ski's own frame.
+    Vec3 relativeVector{0.0f};
+    /// A randomised aim point beside the waypoint (SelectWaypointOffset()).
+    Vec3 waypointOffset{0.0f};
+
+    /// Handling on the water. A horizontal input of 1 (full lock) drives the yaw rate toward
+    /// `turnRate` rad/s, closing the gap at `turnResponse` per second; `grip` (per second) is
+    /// how fast the hull kills sideways slip, so the path follows the heading.
+    float turnRate = 1.8f;
+    float turnResponse = 4.0f;
+    float grip = 6.0f;
+
+    void onStart() override;
+    /// The per-frame step: airborne test, input, speed, throttle, attitude, in that order.
+    void onFrame() override;
+    /// Turning and grip on the water.
+    void onPhysicsStep() override;
+
+    void onTriggerEnter(Collider& other) override;
+    void onCollisionEnter(const Collision& collision) override;
+    void onCollisionExit(const Collision& collision) override;
 
     /// Cuts the engine: no throttle or steering input, a silent engine, an idle wake and idle
     /// drag, until the next frame reads the inputs again. The component stays enabled.
     void JetSkiStopEngine();
+    /// A computer rider's steering: the sine of the bearing to `Waypoint`, times 3, positive
+    /// when it lies to the right; 0 without a waypoint.
+    void ApplySteer();
+    /// `waypointOffset` = the waypoint's position moved up to 3 m sideways at random.
+    void SelectWaypointOffset();
 
-    /// A 360-degree turn of the hull about its right (X), up (Y) or forward (Z) axis, `val` +1
-    /// or -1 giving the sense; only a jet ski in the air turns. The turn itself arrives with the
-    /// flip stunts; until then these start nothing.
+    /// The ramp state ends: a nose-down kick. Run 0.2 s after the last ramp contact ended.
+    void LeaveRamp();
+    /// Waits 2 s of scaled time, then returns the side camera to its right-hand placement.
+    TimedSequence BackToDefaultCamera();
+
+    /// Start the flip sequences "RotateX", "RotateY" or "RotateZ" by name: a 360-degree turn of
+    /// the hull model about its right, up or forward axis, `val` +1 or -1 giving the sense
+    /// (+1 about x takes the nose down first). Only a jet ski in the air turns; a finished turn
+    /// is credited with StuntSuccessful().
     void XFlipStunt(int val);
     void YFlipStunt(int val);
     void ZFlipStunt(int val);
+    TimedSequence RotateX(int val);
+    TimedSequence RotateY(int val);
+    TimedSequence RotateZ(int val);
 
     /// Credits one performed stunt to the gameplay controller's active level.
     void StuntSuccessful();
+
+private:
+    void readInput();
+    void applyThrottle(float dt);
+    void holdAttitude(float dt);
+    [[nodiscard]] Vec3 thrustDirection() const;
+    [[nodiscard]] bool isPlayersJetSki() const;
+    void splashDown();
+    void crash();
+    void takeHit(const Collision& collision);
+    void setWakeEmission(float target, float t);
+    TimedSequence flip(Vec3 axis, int val);
+
+    /// Heading (degrees) a computer rider pushes along; held while airborne, as the gameplay
+    /// controller's guide is for the player.
+    float ownHeading_ = 0.0f;
+    bool warnedNoWaypoint_ = false;
 };
 
 } // namespace wf

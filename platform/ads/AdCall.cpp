@@ -7,10 +7,14 @@ namespace wf {
 std::string_view adNetworkName(AdNetworkId network)
 {
     switch (network) {
-    case AdNetworkId::AdMob: return "admob";
-    case AdNetworkId::IronSource: return "ironsource";
-    case AdNetworkId::Velmora: return "velmora";
-    case AdNetworkId::AppLovin: return "applovin";
+    case AdNetworkId::AdMob:
+        return "admob";
+    case AdNetworkId::IronSource:
+        return "ironsource";
+    case AdNetworkId::Velmora:
+        return "velmora";
+    case AdNetworkId::AppLovin:
+        return "applovin";
     }
     return "unknown";
 }
@@ -18,11 +22,16 @@ std::string_view adNetworkName(AdNetworkId network)
 std::string_view adKindName(AdKind kind)
 {
     switch (kind) {
-    case AdKind::Service: return "service";
-    case AdKind::Interstitial: return "interstitial";
-    case AdKind::Rewarded: return "rewarded";
-    case AdKind::Banner: return "banner";
-    case AdKind::BigBanner: return "bigBanner";
+    case AdKind::Service:
+        return "service";
+    case AdKind::Interstitial:
+        return "interstitial";
+    case AdKind::Rewarded:
+        return "rewarded";
+    case AdKind::Banner:
+        return "banner";
+    case AdKind::BigBanner:
+        return "bigBanner";
     }
     return "unknown";
 }
@@ -37,7 +46,8 @@ nlohmann::json adTraceFields(const AdCall& call)
     if (!call.placementId.empty()) out["placementId"] = call.placementId;
     if (!call.extras.empty()) {
         auto extras = nlohmann::json::object();
-        for (const auto& [key, value] : call.extras) extras[key] = value;
+        for (const auto& [key, value] : call.extras)
+            extras[key] = value;
         out["extras"] = std::move(extras);
     }
     if (call.ready) out["ready"] = *call.ready;

@@ -50,13 +50,20 @@ std::optional<std::string_view> AdRequest::extra(std::string_view key) const
 std::string_view adPositionName(AdPosition position)
 {
     switch (position) {
-    case AdPosition::Top: return "top";
-    case AdPosition::Bottom: return "bottom";
-    case AdPosition::TopLeft: return "top-left";
-    case AdPosition::TopRight: return "top-right";
-    case AdPosition::BottomLeft: return "bottom-left";
-    case AdPosition::BottomRight: return "bottom-right";
-    case AdPosition::Center: return "center";
+    case AdPosition::Top:
+        return "top";
+    case AdPosition::Bottom:
+        return "bottom";
+    case AdPosition::TopLeft:
+        return "top-left";
+    case AdPosition::TopRight:
+        return "top-right";
+    case AdPosition::BottomLeft:
+        return "bottom-left";
+    case AdPosition::BottomRight:
+        return "bottom-right";
+    case AdPosition::Center:
+        return "center";
     }
     return "unknown";
 }
@@ -275,8 +282,7 @@ AdMobRewardedVideo& AdMobClient::rewardedVideo()
 
 AdMobBannerView& AdMobClient::createBanner(std::string adUnit, AdSize size, AdPosition position)
 {
-    banners_.push_back(
-        std::unique_ptr<AdMobBannerView>(new AdMobBannerView(sim_, std::move(adUnit), size, position)));
+    banners_.push_back(std::unique_ptr<AdMobBannerView>(new AdMobBannerView(sim_, std::move(adUnit), size, position)));
     AdMobBannerView& view = *banners_.back();
     AdCall c = call(view.kind(), "create");
     c.detail = fmt::format("{}x{} {}", size.width, size.height, adPositionName(position));

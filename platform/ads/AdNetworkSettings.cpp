@@ -75,7 +75,8 @@ private:
     [[nodiscard]] std::string pointer() const
     {
         std::string out;
-        for (const auto& p : path_) out += "/" + p;
+        for (const auto& p : path_)
+            out += "/" + p;
         return out.empty() ? "/" : out;
     }
 

@@ -25,8 +25,7 @@ struct AdBehaviour {
 /// How a rewarded video that runs to its end turns out.
 enum class RewardOutcome : int { Finished, Skipped, Failed };
 
-template <>
-struct EnumNames<RewardOutcome> {
+template <> struct EnumNames<RewardOutcome> {
     static constexpr std::array<std::string_view, 3> names{"finished", "skipped", "failed"};
 };
 

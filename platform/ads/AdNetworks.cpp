@@ -46,7 +46,10 @@ AdNetworks& AdNetworks::obtain(Engine& engine)
     return install(engine, AdNetworkSettings{});
 }
 
-void AdNetworks::onFrame() { sim_.advance(engine().time().unscaledDeltaTime()); }
+void AdNetworks::onFrame()
+{
+    sim_.advance(engine().time().unscaledDeltaTime());
+}
 
 void frameWithAds(Engine& engine, AdNetworks* ads, float unscaledDt)
 {

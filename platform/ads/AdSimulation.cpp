@@ -22,10 +22,13 @@ void AdSimulation::setSettings(AdNetworkSettings settings)
 const AdNetworkBehaviour& AdSimulation::network(AdNetworkId network) const
 {
     switch (network) {
-    case AdNetworkId::IronSource: return settings_.ironsource;
-    case AdNetworkId::Velmora: return settings_.velmora;
+    case AdNetworkId::IronSource:
+        return settings_.ironsource;
+    case AdNetworkId::Velmora:
+        return settings_.velmora;
     case AdNetworkId::AdMob:
-    case AdNetworkId::AppLovin: break;
+    case AdNetworkId::AppLovin:
+        break;
     }
     return settings_.admob;
 }
@@ -34,11 +37,15 @@ const AdBehaviour& AdSimulation::behaviour(AdNetworkId id, AdKind kind) const
 {
     const AdNetworkBehaviour& n = network(id);
     switch (kind) {
-    case AdKind::Rewarded: return n.rewarded;
-    case AdKind::Banner: return n.banner;
-    case AdKind::BigBanner: return n.bigBanner;
+    case AdKind::Rewarded:
+        return n.rewarded;
+    case AdKind::Banner:
+        return n.banner;
+    case AdKind::BigBanner:
+        return n.bigBanner;
     case AdKind::Interstitial:
-    case AdKind::Service: break;
+    case AdKind::Service:
+        break;
     }
     return n.interstitial;
 }
@@ -70,7 +77,10 @@ AdSimulation::TimerId AdSimulation::after(double seconds, std::function<void()> 
     return id;
 }
 
-void AdSimulation::cancel(TimerId id) { timers_.erase(id); }
+void AdSimulation::cancel(TimerId id)
+{
+    timers_.erase(id);
+}
 
 bool AdSimulation::drawFill(AdNetworkId network, AdKind kind)
 {

@@ -24,7 +24,7 @@ AdCall call(AdKind kind, std::string action)
 
 template <class... A>
 void IronSourceClient::deliver(const std::vector<std::function<void(A...)>>& handlers,
-                        const std::type_identity_t<A>&... args)
+                               const std::type_identity_t<A>&... args)
 {
     // A handler may subscribe more; those hear the next event, not this one.
     const auto copy = handlers;

@@ -77,8 +77,7 @@ private:
     void loadRewarded();
     void setAvailable(bool available);
     template <class... A>
-    static void deliver(const std::vector<std::function<void(A...)>>& handlers,
-                        const std::type_identity_t<A>&... args);
+    static void deliver(const std::vector<std::function<void(A...)>>& handlers, const std::type_identity_t<A>&... args);
 
     AdSimulation& sim_;
     RewardedEvents events_;

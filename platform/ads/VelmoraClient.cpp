@@ -26,9 +26,12 @@ AdCall call(AdKind kind, std::string action, std::string_view placementId = {})
 std::string_view velmoraShowResultName(VelmoraShowResult result)
 {
     switch (result) {
-    case VelmoraShowResult::Finished: return "finished";
-    case VelmoraShowResult::Skipped: return "skipped";
-    case VelmoraShowResult::Failed: return "failed";
+    case VelmoraShowResult::Finished:
+        return "finished";
+    case VelmoraShowResult::Skipped:
+        return "skipped";
+    case VelmoraShowResult::Failed:
+        return "failed";
     }
     return "unknown";
 }

@@ -31,6 +31,31 @@ public:
     bool setAxis(std::string_view name, float value);
     void setAxis(Axis a, float value);
 
+    /// The named axis from the physical controls alone (keyboard, gamepad), without the
+    /// on-screen joysticks; in [-1, 1]. The window backend writes it beside axis(); headless
+    /// runs leave it at 0.
+    [[nodiscard]] float rawAxis(Axis a) const
+    {
+        const auto index = static_cast<std::size_t>(a);
+        return index < rawAxes_.size() ? rawAxes_[index] : 0.0f;
+    }
+    [[nodiscard]] float rawAxis(std::string_view name) const
+    {
+        const auto a = axisFromName(name);
+        return a ? rawAxis(*a) : 0.0f;
+    }
+    /// Holds a value until changed; clamped to [-1, 1], a value that is not a number is 0.
+    void setRawAxis(Axis a, float value)
+    {
+        const auto index = static_cast<std::size_t>(a);
+        if (index >= rawAxes_.size()) return;
+        float v = 0.0f; // stays 0 for NaN, which fails every comparison
+        if (value > 1.0f) v = 1.0f;
+        else if (value < -1.0f) v = -1.0f;
+        else if (value >= -1.0f) v = value;
+        rawAxes_[index] = v;
+    }
+
     /// True during the frame the key went down.
     [[nodiscard]] bool keyDown(Key key) const { return valid(key) && down_[static_cast<std::size_t>(key)]; }
     /// Marks the key as down for the coming frame; a value that names no key is ignored.
@@ -49,6 +74,7 @@ private:
     static bool valid(Key key) { return static_cast<std::size_t>(key) < static_cast<std::size_t>(Key::Count); }
 
     std::array<float, static_cast<std::size_t>(Axis::Count)> axes_{};
+    std::array<float, static_cast<std::size_t>(Axis::Count)> rawAxes_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
 };
 

@@ -86,6 +86,7 @@ TEST(AdsManagerLifecycle, IdentifiersLeftEmptyComeFromTheSettings)
 TEST(AdsManagerLifecycle, WithoutInstalledNetworksTheManagerInstallsDefaults)
 {
     Engine engine;
+    engine.log().setSink({});
     registerAdsComponents(engine.registry());
     AdsManager::userConsent = false;
     SceneNode& n = engine.activeScene().createNode("AdsManager");

@@ -53,11 +53,15 @@ inline AdNetworkSettings adSettings(float load = 0.5f, float length = 1.0f)
 inline std::vector<AdPlaceholder> emptyTable()
 {
     std::vector<AdPlaceholder> table(kAdSceneCount);
-    for (std::int32_t i = 0; i < kAdSceneCount; ++i) table[static_cast<std::size_t>(i)].adScene = static_cast<AdScene>(i);
+    for (std::int32_t i = 0; i < kAdSceneCount; ++i)
+        table[static_cast<std::size_t>(i)].adScene = static_cast<AdScene>(i);
     return table;
 }
 
-inline std::string networkName(AdNetworkId id) { return std::string(adNetworkName(id)); }
+inline std::string networkName(AdNetworkId id)
+{
+    return std::string(adNetworkName(id));
+}
 
 struct AdsRig {
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -103,18 +107,21 @@ struct AdsRig {
     void run(double seconds)
     {
         const auto frames = static_cast<int>(std::lround(seconds * 60.0));
-        for (int i = 0; i < frames; ++i) frameWithAds(engine, ads, kFrame);
+        for (int i = 0; i < frames; ++i)
+            frameWithAds(engine, ads, kFrame);
     }
     /// Runs until no ad covers the game (at most a minute).
     void runUntilUncovered()
     {
-        for (int i = 0; i < 3600 && ads->covering(); ++i) frameWithAds(engine, ads, kFrame);
+        for (int i = 0; i < 3600 && ads->covering(); ++i)
+            frameWithAds(engine, ads, kFrame);
     }
 
     [[nodiscard]] Strings logLines() const
     {
         Strings out;
-        for (const Line& l : log) out.push_back(l.text);
+        for (const Line& l : log)
+            out.push_back(l.text);
         return out;
     }
     [[nodiscard]] int logged(std::string_view text) const

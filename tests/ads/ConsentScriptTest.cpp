@@ -1,10 +1,11 @@
 #include "ads/ConsentScript.h"
 
 #include "ads/AdsTestRig.h"
-#include "platform/registry/SceneEvent.h"
 #include "platform/core/Browser.h"
+#include "platform/registry/SceneEvent.h"
 #include "platform/store/MemoryStore.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,16 @@ protected:
 
 private:
     std::map<std::string, std::int32_t, std::less<>>& values_;
+};
+
+/// Tells when its node is switched off.
+class DisableProbe : public Component {
+public:
+    std::function<void()> onOff;
+    void onDisable() override
+    {
+        if (onOff) onOff();
+    }
 };
 
 /// One run of the game on the front-end scene: an ad manager, the consent script and its
@@ -99,6 +110,7 @@ struct ConsentCase {
 TEST(ConsentScript, EveryPathAcrossTwoStartsOfTheFrontEnd)
 {
     using Store = std::map<std::string, std::int32_t, std::less<>>;
+    // clang-format off
     const ConsentCase cases[] = {
         {"fresh installation, no answer", {}, "", false,
          true, 0.0f, {},
@@ -138,6 +150,7 @@ TEST(ConsentScript, EveryPathAcrossTwoStartsOfTheFrontEnd)
          {false}, 1.0f, {"Consent: No pressed Consent Given 0", "FromAdsFalse"}, {{"showConsent", 1}, {"setConsent", 0}},
          false, 1.0f, {false}},
     };
+    // clang-format on
     for (const ConsentCase& c : cases) {
         SCOPED_TRACE(c.name);
         Store store = c.stored;
@@ -165,7 +178,8 @@ TEST(ConsentScript, EveryPathAcrossTwoStartsOfTheFrontEnd)
         const Strings ignoredInits{"ApplovinInit", "Ironsource initialize"};
         Strings actionLog;
         for (const auto& line : run->rig.logLines()) {
-            if (std::find(ignoredInits.begin(), ignoredInits.end(), line) == ignoredInits.end()) actionLog.push_back(line);
+            if (std::find(ignoredInits.begin(), ignoredInits.end(), line) == ignoredInits.end())
+                actionLog.push_back(line);
         }
         EXPECT_EQ(actionLog, c.actionLog);
         EXPECT_EQ(run->initialisations(), c.initAction);
@@ -192,6 +206,47 @@ TEST(ConsentScript, EveryPathAcrossTwoStartsOfTheFrontEnd)
         EXPECT_EQ(run->timeScale(), c.timeScale2);
         EXPECT_EQ(run->initialisations(), c.init2);
         EXPECT_EQ(run->rig.logged("Initailizing start called..."), 1);
+    }
+}
+
+TEST(ConsentScript, AnswersRunTheirStepsInOrder)
+{
+    struct Case {
+        const char* answer;
+        Strings steps;
+    };
+    const Case cases[] = {
+        {"Yes",
+         {"dialog off", "store showConsent=1", "store setConsent=1", "log FromAdsTrue", "time scale 1",
+          "log Consent: Yes pressed Consent Given 1"}},
+        {"No",
+         {"dialog off", "store showConsent=1", "store setConsent=0", "log Consent: No pressed Consent Given 0",
+          "time scale 1", "log FromAdsFalse"}},
+        {"Decline",
+         {"dialog off", "store setConsent=0", "log Consent: Decline pressed Consent Given 0", "log FromAdsFalse",
+          "time scale 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::map<std::string, std::int32_t, std::less<>> store;
+        Strings steps; // outlives the run, whose observers write into it
+        FrontEndRun run(store);
+        run.start();
+        ASSERT_TRUE(run.dialogShown());
+        SceneNode* dialog = run.rig.engine.activeScene().findPath("ConsentDialog");
+        dialog->addComponent<DisableProbe>().onOff = [&] { steps.push_back("dialog off"); };
+        run.rig.engine.store().setWriteObserver([&](std::string_view key, std::int32_t value) {
+            steps.push_back("store " + std::string(key) + "=" + std::to_string(value));
+        });
+        run.rig.engine.time().setTimeScaleObserver(
+            [&](float scale) { steps.push_back("time scale " + std::to_string(static_cast<int>(scale))); });
+        run.rig.engine.log().setSink([&](std::string_view line) {
+            if (line.starts_with("FromAds") || line.starts_with("Consent:"))
+                steps.push_back("log " + std::string(line));
+        });
+        EXPECT_TRUE(callOperation(run.consent().node(), c.answer, Value{}));
+        EXPECT_FALSE(dialog->activeSelf());
+        EXPECT_EQ(steps, c.steps);
     }
 }
 
@@ -223,8 +278,8 @@ TEST(ConsentScript, WithoutAManagerTheInitialisationIsSkipped)
     SceneNode& n = rig.engine.activeScene().createNode("Consent");
     n.addComponent<ConsentScript>();
     rig.run(0.05);
-    EXPECT_EQ(rig.logLines(), (Strings{"No ad manager to initialise", "Consent Given as False",
-                                       "Initailizing start called..."}));
+    EXPECT_EQ(rig.logLines(),
+              (Strings{"No ad manager to initialise", "Consent Given as False", "Initailizing start called..."}));
     EXPECT_EQ(rig.engine.time().timeScale(), 1.0f);
 }
 

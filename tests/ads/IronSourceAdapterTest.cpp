@@ -65,8 +65,8 @@ TEST(IronSourceAdapter, TwoTurnsOneSecondApartEachLoadThreeSecondsLater)
     rig.clear();
     m.ShowInterstitial(3);
     EXPECT_EQ(rig.shown(AdKind::Interstitial), (Strings{"ironsource"}));
-    EXPECT_EQ(rig.logLines(), (Strings{"showironsource interstitial ", "Ironsource ka ads aagya h ",
-                                       "Ironsource initialize"}));
+    EXPECT_EQ(rig.logLines(),
+              (Strings{"showironsource interstitial ", "Ironsource ka ads aagya h ", "Ironsource initialize"}));
     EXPECT_FALSE(m.adfail);
     EXPECT_EQ(m.runningSequences("LoadIronSouce"), 1);
 }
@@ -93,8 +93,8 @@ TEST(IronSourceAdapter, InitializeRunsItsStepsInOrderEveryTime)
         rig.clear();
         m.Initialize(consent);
         EXPECT_EQ(AdsManager::userConsent, consent);
-        EXPECT_EQ(rig.logLines(), (Strings{consent ? "FromAdsTrue" : "FromAdsFalse", "ApplovinInit",
-                                           "Ironsource initialize"}));
+        EXPECT_EQ(rig.logLines(),
+                  (Strings{consent ? "FromAdsTrue" : "FromAdsFalse", "ApplovinInit", "Ironsource initialize"}));
         // Velmora first, then IronSource with the new consent.
         Strings networks;
         for (const AdCall& c : rig.ads->calls()) {

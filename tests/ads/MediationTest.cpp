@@ -34,6 +34,7 @@ struct InterstitialCase {
 
 TEST(Mediation, InterstitialRotations)
 {
+    // clang-format off
     const InterstitialCase cases[] = {
         {"a rotation of one asks its network every time", {INet::Velmora}, INet::None, {kVelmora}, false, 3,
          {"velmora", "velmora", "velmora"}, {"velmora"}, true, 0},
@@ -59,6 +60,7 @@ TEST(Mediation, InterstitialRotations)
         {"a None entry uses its turn and leaves the latch alone", {INet::None, INet::Velmora}, INet::Admob,
          {kAdMob, kVelmora}, false, 1, {}, {}, false, 1},
     };
+    // clang-format on
     for (const InterstitialCase& c : cases) {
         SCOPED_TRACE(c.name);
         AdsRig rig(onlyReady(c.ready, AdKind::Interstitial));
@@ -70,13 +72,15 @@ TEST(Mediation, InterstitialRotations)
         rig.clear();
         if (c.latchedBefore) latchFromElsewhere(rig, m);
 
-        for (int i = 0; i < c.requests; ++i) m.ShowInterstitial(kPlacement);
+        for (int i = 0; i < c.requests; ++i)
+            m.ShowInterstitial(kPlacement);
 
         EXPECT_EQ(rig.asked(AdKind::Interstitial), c.asked);
         EXPECT_EQ(rig.shown(AdKind::Interstitial), c.shown);
         EXPECT_EQ(m.adfail, c.latchAfter);
         EXPECT_EQ(m.adPlaceholdersList[kPlacement].interstitialAdCallIndex, c.indexAfter);
-        for (const AdCall& call : rig.ads->calls()) EXPECT_EQ(call.placement, kPlacement) << call.action;
+        for (const AdCall& call : rig.ads->calls())
+            EXPECT_EQ(call.placement, kPlacement) << call.action;
     }
 }
 
@@ -94,6 +98,7 @@ struct RewardedCase {
 
 TEST(Mediation, RewardedRotations)
 {
+    // clang-format off
     const RewardedCase cases[] = {
         {"a ready network starts a video", {RNet::Velmora}, RNet::None, {kVelmora}, false, {true}, {"velmora"}, false, 0},
         {"not ready: the fail network's video counts", {RNet::Admob}, RNet::Ironsource, {kIronSource}, false, {true},
@@ -112,6 +117,7 @@ TEST(Mediation, RewardedRotations)
          {"ironsource"}, true, 0},
         {"None answers false", {RNet::None}, RNet::Velmora, {kVelmora}, false, {false}, {}, false, 0},
     };
+    // clang-format on
     for (const RewardedCase& c : cases) {
         SCOPED_TRACE(c.name);
         AdsRig rig(onlyReady(c.ready, AdKind::Rewarded));
@@ -124,7 +130,8 @@ TEST(Mediation, RewardedRotations)
         if (c.latchedBefore) latchFromElsewhere(rig, m);
 
         std::vector<bool> results;
-        for (std::size_t i = 0; i < c.results.size(); ++i) results.push_back(m.ShowRewardedVideo(kPlacement));
+        for (std::size_t i = 0; i < c.results.size(); ++i)
+            results.push_back(m.ShowRewardedVideo(kPlacement));
 
         EXPECT_EQ(results, c.results);
         EXPECT_EQ(rig.asked(AdKind::Rewarded), c.asked);
@@ -137,13 +144,28 @@ TEST(Mediation, PlacementsRotateIndependently)
 {
     AdsRig rig;
     AdsManager& m = rig.manager();
-    for (int p : {1, 2}) m.adPlaceholdersList[p].interstitialAds = {INet::None, INet::None, INet::None};
+    for (int p : {1, 2})
+        m.adPlaceholdersList[p].interstitialAds = {INet::None, INet::None, INet::None};
     m.ShowInterstitial(1);
     m.ShowInterstitial(1);
     m.ShowInterstitial(2);
     EXPECT_EQ(m.adPlaceholdersList[1].interstitialAdCallIndex, 2);
     EXPECT_EQ(m.adPlaceholdersList[2].interstitialAdCallIndex, 1);
     EXPECT_EQ(m.adPlaceholdersList[0].interstitialAdCallIndex, 0);
+}
+
+TEST(Mediation, AnEmptyRotationIsQuiet)
+{
+    AdsRig rig;
+    AdsManager& m = rig.manager();
+    m.adPlaceholdersList[2].interstitialFailAd = INet::Velmora;
+    m.adPlaceholdersList[2].rewardedFailAd = RNet::Velmora;
+    rig.clear();
+    m.ShowInterstitial(2);
+    EXPECT_FALSE(m.ShowRewardedVideo(2));
+    EXPECT_TRUE(rig.ads->calls().empty());
+    EXPECT_TRUE(rig.logLines().empty());
+    EXPECT_EQ(m.runningSequences("waitToCallFail"), 0);
 }
 
 TEST(Mediation, AnIndexOutOfItsRotationStartsOverWithALogLine)
@@ -189,7 +211,7 @@ TEST(Mediation, TheLatchHoldsThroughAPauseAndClearsHalfASecondIntoPlay)
     m.adPlaceholdersList[3].interstitialAds = {INet::Velmora};
     rig.run(0.1);
     rig.engine.time().setTimeScale(0.0f); // the pause...
-    m.ShowInterstitial(3);                 // ...then its interstitial, which fails
+    m.ShowInterstitial(3);                // ...then its interstitial, which fails
     ASSERT_TRUE(m.adfail);
     rig.run(5.0);
     EXPECT_TRUE(m.adfail);
@@ -209,7 +231,7 @@ TEST(Mediation, ASuccessfulShowDoesNotStopAPendingReset)
     m.adPlaceholdersList[1].interstitialAds = {INet::Applovin};
     m.ShowInterstitial(0);
     rig.run(0.2);
-    m.adfail = false; // as a show would
+    m.adfail = false;      // as a show would
     m.ShowInterstitial(1); // sets it again, with a reset of its own
     EXPECT_EQ(m.runningSequences("waitToCallFail"), 2);
     rig.run(0.35);
@@ -250,8 +272,7 @@ TEST(Mediation, PlacementsWithoutARecordDoNothing)
     std::vector<AdPlaceholder> short_table(3);
     short_table[0].interstitialAds = {INet::Velmora};
     AdsManager& m = rig.manager(short_table);
-    EXPECT_EQ(rig.logged("The ad placement table has 3 records instead of 9: placements without one show nothing"),
-              1);
+    EXPECT_EQ(rig.logged("The ad placement table has 3 records instead of 9: placements without one show nothing"), 1);
     rig.clear();
     for (int p : {3, 8, 9, -1, 1000}) {
         SCOPED_TRACE(p);

@@ -92,7 +92,10 @@ TEST(VideoOfferPanel, ASecondFailedOfferWithinTheSecondIsHiddenByTheFirstToEnd)
     AdsRig rig;
     rig.manager();
     Offer offer = makeOffer(rig.engine);
-    offer.panel->ShowAd();
+    ASSERT_TRUE(offer.popup->activeSelf());
+    offer.panel->ShowAd(); // bound to a button on its own, it closes the popup too
+    EXPECT_FALSE(offer.popup->activeSelf());
+    EXPECT_TRUE(offer.notice->activeSelf());
     rig.run(0.5);
     offer.panel->ShowAd();
     EXPECT_EQ(offer.panel->runningSequences("Notavail"), 2);

@@ -1,11 +1,14 @@
 #pragma once
 
-// Private to platform/physics: the only header that includes the simulation library. Public
-// headers and game code never include it.
+// Private to platform/physics: the simulation behind PhysicsWorld. Public headers and game code
+// never include the simulation library. BulletWorld.cpp holds registration, the structure
+// (which collider belongs to which body), the step and the contact scan; BulletBodies.cpp the
+// bodies (building, syncing, sweeping fast ones); BulletShapes.cpp shapes and static colliders.
 
 #include "platform/math/Types.h"
 #include "platform/physics/bullet/CompoundAlgorithm.h"
 #include "platform/physics/bullet/ContactTracker.h"
+#include "platform/physics/bullet/TriggerAlgorithm.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -94,6 +97,7 @@ struct BodyRecord {
     Vec3 stepVelocity{0.0f}; ///< velocity entering the current step
     btVector3 stepStart{0, 0, 0}; ///< centre of mass entering the current step
     float sweepRadius = 0.0f;    ///< radius of the ball swept along a fast step
+    float sweepThreshold = 0.0f; ///< a step longer than this is swept
 };
 
 /// The simulation behind PhysicsWorld.
@@ -107,7 +111,7 @@ public:
     void add(RigidBody& body);
     void remove(RigidBody& body);
     void add(Collider& collider);
-    /// Drops the collider's contacts through the tracker first (the caller reports them).
+    /// The caller drops the collider's contacts through the tracker first (and reports them).
     void remove(Collider& collider);
     void shapeChanged(Collider& collider);
 
@@ -151,6 +155,7 @@ private:
 
     CompoundAlgorithm::CreateFunc compoundFirst_;
     CompoundAlgorithm::CreateFunc compoundSecond_;
+    TriggerAlgorithm::CreateFuncs triggerFuncs_{};
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <new>
@@ -80,8 +81,13 @@ void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0, 
         }
     }
 
+    // Bounds grown by the contact margin, as the broadphase grows them: a child is tested
+    // (and a trigger reports) from the moment the surfaces meet, not a step later.
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     btVector3 otherMin, otherMax;
     otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
+    otherMin -= margin;
+    otherMax += margin;
     const btTransform& compoundPose = compoundWrap->getWorldTransform();
     for (int i = 0; i < count_; ++i) {
         const btCollisionShape* childShape = compound->getChildShape(i);

@@ -75,7 +75,11 @@ TEST(AdMobClient, RewardedVideoEventsByOutcome)
         bool covers;
     };
     const Case cases[] = {
-        {"finished", RewardOutcome::Finished, false, {"loaded", "opened", "started", "rewarded 2 gems", "closed"}, true},
+        {"finished",
+         RewardOutcome::Finished,
+         false,
+         {"loaded", "opened", "started", "rewarded 2 gems", "closed"},
+         true},
         {"skipped", RewardOutcome::Skipped, false, {"loaded", "opened", "started", "closed"}, true},
         {"closed early", RewardOutcome::Finished, true, {"loaded", "opened", "started", "closed"}, true},
         {"failed", RewardOutcome::Failed, false, {"loaded", "opened", "started", "closed"}, false},
@@ -144,11 +148,12 @@ TEST(AdMobClient, BannerViewsLoadShowAndHide)
     big.show();
     sim.advance(0.5);
     EXPECT_TRUE(banner.visible());
-    EXPECT_FALSE(big.visible()); // no fill
+    EXPECT_FALSE(big.visible());  // no fill
     EXPECT_FALSE(sim.covering()); // banners overlay the game without stopping it
     banner.hide();
     EXPECT_FALSE(banner.visible());
-    EXPECT_EQ(actionsOf(sim, AdNetworkId::AdMob, AdKind::Banner), (Strings{"create", "load", "show", "loaded", "hide"}));
+    EXPECT_EQ(actionsOf(sim, AdNetworkId::AdMob, AdKind::Banner),
+              (Strings{"create", "load", "show", "loaded", "hide"}));
     EXPECT_EQ(actionsOf(sim, AdNetworkId::AdMob, AdKind::BigBanner), (Strings{"create", "load", "show", "loadFailed"}));
 }
 

@@ -23,7 +23,8 @@ TEST(AdNetworkSettings, AbsentMembersKeepTheirDefaults)
 {
     AdNetworkSettings settings;
     std::string error;
-    const auto json = nlohmann::json::parse(R"({"velmora": {"rewarded": {"fillRate": 0}, "rewardedOutcome": "skipped"}})");
+    const auto json =
+        nlohmann::json::parse(R"({"velmora": {"rewarded": {"fillRate": 0}, "rewardedOutcome": "skipped"}})");
     ASSERT_TRUE(parseAdNetworkSettings(json, settings, error)) << error;
     EXPECT_EQ(settings.velmora.rewarded.fillRate, 0.0f);
     EXPECT_EQ(settings.velmora.rewarded.loadSeconds, AdBehaviour{}.loadSeconds);

@@ -52,29 +52,34 @@ TEST_F(AdNetworksFixture, InstallFindAndObtainShareOneSetOfNetworksThatOutlivesS
 TEST_F(AdNetworksFixture, EngineFramesMoveTheClockAndACoveringAdHoldsTheGameStill)
 {
     AdNetworks& ads = AdNetworks::install(engine, quickSettings(0.5f, 2.0f));
-    for (int i = 0; i < 30; ++i) frameWithAds(engine, &ads, kFrame);
+    for (int i = 0; i < 30; ++i)
+        frameWithAds(engine, &ads, kFrame);
     EXPECT_NEAR(ads.simulation().now(), 30.0 * kFrame, 1e-6);
 
     ads.velmora().initialize("game", false);
-    for (int i = 0; i < 30; ++i) frameWithAds(engine, &ads, kFrame);
+    for (int i = 0; i < 30; ++i)
+        frameWithAds(engine, &ads, kFrame);
     ASSERT_TRUE(ads.velmora().isReady());
     ads.velmora().show();
     ASSERT_TRUE(ads.covering());
 
     const auto framesBefore = engine.time().frameCount();
     const double realBefore = engine.time().unscaledTime();
-    for (int i = 0; i < 60; ++i) frameWithAds(engine, &ads, kFrame);
+    for (int i = 0; i < 60; ++i)
+        frameWithAds(engine, &ads, kFrame);
     EXPECT_TRUE(ads.covering());
     EXPECT_EQ(engine.time().frameCount(), framesBefore);
     EXPECT_DOUBLE_EQ(engine.time().unscaledTime(), realBefore);
-    for (int i = 0; i < 60; ++i) frameWithAds(engine, &ads, kFrame);
+    for (int i = 0; i < 60; ++i)
+        frameWithAds(engine, &ads, kFrame);
     EXPECT_FALSE(ads.covering());
     frameWithAds(engine, &ads, kFrame);
     // The first frame after the ad closed runs the engine again.
     EXPECT_GT(engine.time().frameCount(), framesBefore);
 
     // The player can close an ad before its end.
-    for (int i = 0; i < 60; ++i) frameWithAds(engine, &ads, kFrame);
+    for (int i = 0; i < 60; ++i)
+        frameWithAds(engine, &ads, kFrame);
     ASSERT_TRUE(ads.velmora().isReady());
     ads.velmora().show();
     frameWithAds(engine, &ads, kFrame);

@@ -43,7 +43,8 @@ TEST(AdSimulation, TimerDueAtTheEndOfSixtyFramesRunsInTheLastFrame)
     AdSimulation sim;
     bool ran = false;
     sim.after(1.0, [&] { ran = true; });
-    for (int i = 0; i < 59; ++i) sim.advance(1.0f / 60);
+    for (int i = 0; i < 59; ++i)
+        sim.advance(1.0f / 60);
     EXPECT_FALSE(ran);
     sim.advance(1.0f / 60);
     EXPECT_TRUE(ran);

@@ -71,11 +71,18 @@ TEST(IronSourceClient, RewardedEventsByOutcomeOncePerSubscription)
         Strings events;
     };
     const Case cases[] = {
-        {"finished", RewardOutcome::Finished, false,
+        {"finished",
+         RewardOutcome::Finished,
+         false,
          {"available", "unavailable", "opened", "started", "ended", "rewarded Lives 3", "rewarded Lives 3", "closed",
           "available"}},
-        {"skipped", RewardOutcome::Skipped, false, {"available", "unavailable", "opened", "started", "closed", "available"}},
-        {"closed early", RewardOutcome::Finished, true,
+        {"skipped",
+         RewardOutcome::Skipped,
+         false,
+         {"available", "unavailable", "opened", "started", "closed", "available"}},
+        {"closed early",
+         RewardOutcome::Finished,
+         true,
          {"available", "unavailable", "opened", "started", "closed", "available"}},
         {"failed", RewardOutcome::Failed, false, {"available", "unavailable", "show failed", "available"}},
     };

@@ -265,6 +265,51 @@ TEST_F(ContactTest, ReportsFollowTheContract)
     }
 }
 
+TEST_F(ContactTest, ATriggerReportsWhenTheSurfacesMeetAndPart)
+{
+    struct ShapeCase {
+        const char* name;
+        std::function<void(ContactTest&, SceneNode&)> add;
+        float halfWidth; ///< along x, the way it moves
+    };
+    const ShapeCase shapes[] = {
+        {"ball", [](ContactTest& f, SceneNode& n) { f.sphere(n, 0.25f); }, 0.25f},
+        {"box", [](ContactTest& f, SceneNode& n) { f.box(n, {0.6f, 0.4f, 0.4f}); }, 0.3f},
+        {"capsule along x",
+         [](ContactTest&, SceneNode& n) {
+             auto& c = n.addComponent<CapsuleCollider>();
+             c.setRadius(0.2f);
+             c.setHeight(1.0f);
+             c.setDirection(0);
+         },
+         0.5f},
+    };
+    for (const ShapeCase& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ContactScript& g = gate(); // spans x = -1 .. 1
+        SceneNode& mover = node("Mover", {-3, 0.3f, 0.2f});
+        shape.add(*this, mover);
+        body(mover).setVelocity({1, 0, 0}); // 2 cm per step
+        float enteredAt = 0.0f;
+        float leftAt = 0.0f;
+        for (int i = 0; i < 300 && leftAt == 0.0f; ++i) {
+            const std::size_t heard = g.heard.size();
+            steps(1);
+            if (g.heard.size() == heard) continue;
+            (heard == 0 ? enteredAt : leftAt) = mover.position().x;
+        }
+        EXPECT_EQ(g.joined(), "trigger+ Mover, trigger- Mover");
+        // Reported after the step in which the surfaces met (within one step of 2 cm), and
+        // after they are 2 cm apart on the far side.
+        EXPECT_GE(enteredAt + shape.halfWidth, -1.0f - 0.002f);
+        EXPECT_LE(enteredAt + shape.halfWidth, -1.0f + 0.03f);
+        EXPECT_GE(leftAt - shape.halfWidth, 1.0f + 0.02f);
+        EXPECT_LE(leftAt - shape.halfWidth, 1.0f + 0.06f);
+        engine.destroyImmediate(mover);
+        engine.destroyImmediate(g.node());
+    }
+}
+
 TEST_F(ContactTest, CollisionCarriesTheOtherSideAndTheFirstContactPoint)
 {
     physics().setGravity({0, -9.81f, 0});

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace wf::test {
 namespace {
 
@@ -19,8 +21,10 @@ public:
     PhysicsComponentsTest()
     {
         registerPhysicsComponents(engine.registry());
+        // One folder per process and test: CTest runs the cases in parallel processes.
         dir_ = std::filesystem::temp_directory_path() /
-               ("wf-physics-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("wf-physics-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     ~PhysicsComponentsTest() override { std::filesystem::remove_all(dir_); }

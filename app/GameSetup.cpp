@@ -1,0 +1,145 @@
+#include "app/GameSetup.h"
+
+#include "app/CommandLine.h"
+#include "app/ExitCode.h"
+#include "app/Trace.h"
+#include "game/GameComponents.h"
+#include "platform/analytics/AnalyticsSinks.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/SqliteStore.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <ostream>
+#include <system_error>
+
+namespace wf {
+namespace {
+
+constexpr const char* kStoreFile = "progress.db";
+
+std::string listIndices(const std::vector<SceneEntry>& scenes)
+{
+    std::string out;
+    for (const auto& s : scenes)
+        out += (out.empty() ? "" : ", ") + std::to_string(s.index);
+    return out.empty() ? "none" : out;
+}
+
+int checkFolders(const RunOptions& options, std::ostream& err)
+{
+    std::error_code ec;
+    if (options.dataRoot.empty()) return refuseRun(err, kExitNoInput, "no game data folder found; pass --data-root DIR");
+    if (!std::filesystem::is_directory(options.dataRoot, ec)) {
+        return refuseRun(err, kExitNoInput,
+                         fmt::format("the game data folder {} does not exist", options.dataRoot.string()));
+    }
+    if (options.dataDir.empty()) {
+        return refuseRun(err, kExitCantCreate, "no per-user data folder (HOME is not set); pass --data-dir DIR");
+    }
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec || !std::filesystem::is_directory(options.dataDir, ec)) {
+        return refuseRun(err, kExitCantCreate,
+                         fmt::format("cannot create the data folder {}: {}", options.dataDir.string(),
+                                     ec ? ec.message() : "not a folder"));
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int refuseRun(std::ostream& err, int status, std::string_view message)
+{
+    err << "wakeflip: " << message << '\n';
+    if (status == kExitUsage) err << '\n' << usageText();
+    err << std::flush;
+    return status;
+}
+
+int readGameFiles(const RunOptions& options, GameFiles& files, std::ostream& err)
+{
+    if (const int status = checkFolders(options, err); status != kExitOk) return status;
+
+    if (options.script) {
+        std::string error;
+        auto loaded = loadScript(*options.script, error);
+        if (!loaded) return refuseRun(err, kExitNoInput, error);
+        files.script = std::move(*loaded);
+    }
+
+    std::string catalogError;
+    auto scenes = loadSceneCatalog(options.dataRoot, catalogError);
+    if (!scenes) return refuseRun(err, kExitDataError, catalogError);
+    if (std::none_of(scenes->begin(), scenes->end(),
+                     [&](const SceneEntry& s) { return s.index == options.startScene; })) {
+        return refuseRun(err, kExitUsage,
+                         fmt::format("--scene {}: there is no scene with that build index (the game has {})",
+                                     options.startScene, listIndices(*scenes)));
+    }
+    files.scenes = std::move(*scenes);
+    return kExitOk;
+}
+
+void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const std::vector<SceneEntry>& scenes,
+                 Browser::Launcher launcher, const PrepareEngine& prepare)
+{
+    engine.log().setSink([&trace](std::string_view line) { trace.log(line); });
+    engine.time().setTimeScaleObserver([&trace](float scale) { trace.timescale(scale); });
+    engine.setSceneLoadObserver([&trace](int index) { trace.scene(index); });
+    engine.browser().setLauncher(std::move(launcher));
+    engine.browser().setOpenObserver([&trace](const std::string& address) { trace.url(address); });
+    for (const SceneEntry& entry : scenes) {
+        engine.setSceneBuilder(entry.index, entry.name, sceneFileBuilder(engine, options.dataRoot, entry.file));
+    }
+    // The engine registers its own types; the game's scripts build on them.
+    registerGameComponents(engine.registry());
+    AudioClips::shared().loadFile((options.dataRoot / "audio" / "clips.json").string(), engine.log());
+    if (prepare) prepare(engine);
+
+    engine.setAnalyticsFolder(options.dataDir);
+    engine.analytics().addObserver([&trace](const AnalyticsEvent& e) {
+        trace.event(sinkName(e.sink), e.name, e.parameterName, e.parameterValue);
+    });
+    auto store = SqliteStore::open(options.dataDir / kStoreFile, engine.log());
+    store->setWriteObserver([&trace](std::string_view key, std::int32_t value) { trace.store(key, value); });
+    engine.setStore(std::move(store));
+}
+
+bool startGame(Engine& engine, const RunOptions& options)
+{
+    for (const auto& [key, value] : options.storeValues)
+        engine.store().setInt(key, value);
+    return engine.loadSceneNow(options.startScene);
+}
+
+ScriptClock::ScriptClock(Engine& engine, Trace& trace, const std::vector<ScriptLine>& script,
+                         const RunOptions& options)
+    : engine_(engine), script_(script), executor_(engine, trace)
+{
+    if (options.seconds) {
+        limit_ = *options.seconds;
+    } else if (options.script) {
+        limit_ = kScriptTimeLimit;
+        limitIsTheCap_ = true;
+    }
+}
+
+bool ScriptClock::beforeFrame(double now)
+{
+    // Frame times are sums of float steps: a line due "at" a frame's start must not slip a frame.
+    constexpr double kSlack = 1e-9;
+    while (next_ < script_.size() && script_[next_].time <= now + kSlack && !executor_.quitRequested()) {
+        failed_ |= !executor_.run(script_[next_++]);
+    }
+    if (executor_.quitRequested()) return false;
+    if (limit_ >= 0.0 && now + kSlack >= limit_) {
+        if (limitIsTheCap_) engine_.log().write("Stopped after one hour of game time: the script never quits");
+        return false;
+    }
+    return true;
+}
+
+} // namespace wf

@@ -1,0 +1,101 @@
+#include "app/WindowRunner.h"
+
+#include "app/ExitCode.h"
+#include "app/Trace.h"
+#include "platform/audio/openal/WindowAudio.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/GlfwWindow.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/WindowLoop.h"
+
+#include <fmt/format.h>
+
+#include <ostream>
+
+namespace wf {
+
+WindowRunner::WindowRunner(RunOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err)
+{
+}
+
+WindowRunner::~WindowRunner() = default;
+
+bool WindowRunner::openWindow(std::string& why)
+{
+    if (!GlfwWindow::displayNamed(why)) return false;
+    WindowSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    window_ = GlfwWindow::open(settings, why);
+    return window_ != nullptr;
+}
+
+int WindowRunner::run()
+{
+    if (!window_) return refuseRun(err_, kExitUnavailable, "no window is open");
+    GameFiles files;
+    if (const int status = readGameFiles(options_, files, err_); status != kExitOk) return status;
+
+    const bool replay = options_.script || options_.screenshot;
+    // The trace outlives the engine, so lines logged while the engine tears down still land.
+    double now = 0.0;
+    Trace trace(options_.trace, out_, err_);
+    trace.setClock([&now] { return now; });
+    Engine engine(EngineOptions{.headless = false, .seed = options_.seed, .autopilot = options_.autopilot});
+    connectGame(engine, trace, options_, files.scenes,
+                replay ? Browser::headlessLauncher() : Browser::desktopLauncher(engine.log()), prepare_);
+    engine.log().writef("Window: {}", window_->contextDescription());
+
+    Renderer renderer(engine);
+    if (!renderer.initialise(engine.log())) {
+        return refuseRun(err_, kExitUnavailable, "the renderer cannot start (see the log above)");
+    }
+    WindowAudio audio(engine);
+    if (!startGame(engine, options_)) {
+        return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));
+    }
+
+    ScriptClock clock(engine, trace, files.script, options_);
+    WindowLoop loop(
+        engine, *window_, [&renderer](int width, int height) { renderer.draw(width, height); }, &audio,
+        WindowLoop::Settings{.fixedStep = replay, .paced = !options_.screenshot});
+
+    // The screenshot is of the first frame that starts at or after --at.
+    constexpr double kSlack = 1e-9;
+    double frameStart = 0.0;
+    bool shotTaken = false;
+    std::string shotError;
+    WindowLoop::Hooks hooks;
+    hooks.beforeFrame = [&](double start, double end) {
+        now = start;
+        frameStart = start;
+        if (!clock.beforeFrame(start)) return false;
+        now = end;
+        return true;
+    };
+    if (options_.screenshot) {
+        hooks.afterDraw = [&] {
+            if (frameStart + kSlack < options_.screenshotAt) return true;
+            const Vec2 size = window_->framebufferSize();
+            const RgbImage image = readWindowPixels(static_cast<int>(size.x), static_cast<int>(size.y));
+            shotTaken = writePng(image, *options_.screenshot, shotError);
+            if (shotTaken) engine.log().writef("Screenshot written to {}", options_.screenshot->string());
+            return false;
+        };
+    }
+    loop.run(hooks);
+
+    engine.quit();
+    trace.quit();
+    if (options_.screenshot && !shotTaken) {
+        return refuseRun(err_, kExitCantCreate,
+                         shotError.empty() ? fmt::format("the run ended before {} s: no screenshot was written",
+                                                         options_.screenshotAt)
+                                           : shotError);
+    }
+    return clock.anyLineFailed() ? kExitScriptErrors : kExitOk;
+}
+
+} // namespace wf

@@ -1,0 +1,32 @@
+#include "game/camera/miniCameraScript.h"
+
+#include "game/level/GameController.h"
+#include "platform/math/Math.h"
+#include "platform/scene/SceneNode.h"
+
+namespace wf {
+
+void miniCameraScript::describe(TypeBuilder<miniCameraScript>& t)
+{
+    t.field("MiniMapTarget", &miniCameraScript::MiniMapTarget).field("gc", &miniCameraScript::gc);
+}
+
+void miniCameraScript::onStart()
+{
+    if (const GameController* controller = gc.get()) MiniMapTarget = controller->currentBoat;
+}
+
+void miniCameraScript::onAfterFrame()
+{
+    if (const SceneNode* followed = MiniMapTarget.get()) hoverOver(node(), *followed);
+}
+
+void hoverOver(SceneNode& follower, const SceneNode& target)
+{
+    const Vec3 at = target.position();
+    const Vec3 own = follower.eulerAngles();
+    follower.setPosition({at.x, follower.position().y, at.z});
+    follower.setEulerAngles({own.x, yawOf(target.rotation()), own.z});
+}
+
+} // namespace wf

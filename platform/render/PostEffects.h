@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/render/GlResources.h"
+#include "platform/ui/Vec2.h"
+
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+
+namespace wf {
+
+class Log;
+
+/// Full-screen passes: each reads a region of a texture (x, y, width, height in 0..1, origin
+/// at the bottom left) and fills the bound framebuffer's current viewport with the result.
+class PostEffects {
+public:
+    bool initialise(Log& log);
+
+    /// The region as it is, times `tint` (blending is the caller's).
+    void copy(std::uint32_t texture, glm::vec4 region, glm::vec4 tint = glm::vec4(1.0f));
+    /// Smears the region outward from `centre` (0..1 of the region): each pixel averages
+    /// `samples` reads on the line toward the centre, reaching `strength` of the way.
+    void radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples);
+    /// The current picture with `amount` (0..1) of the previous one kept.
+    void motionBlend(std::uint32_t current, std::uint32_t history, glm::vec4 region, float amount);
+
+private:
+    void triangle();
+
+    ShaderProgram copy_;
+    ShaderProgram radial_;
+    ShaderProgram motion_;
+    std::uint32_t emptyVao_ = 0;
+};
+
+/// The share of the previous picture a motion blur keeps: its amount, capped so a trail fades
+/// within a few frames, and longer with the extra-blur switch.
+[[nodiscard]] float motionBlurKeep(float blurAmount, bool extraBlur);
+/// How far along its line a radial smear reaches for the shared strength (0 none, capped at
+/// 0.35 so the picture stays readable at any speed).
+[[nodiscard]] float radialBlurReach(float strength);
+
+} // namespace wf

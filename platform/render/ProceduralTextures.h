@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace wf {
+
+/// An RGBA8 image, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    [[nodiscard]] const std::uint8_t* pixel(int x, int y) const
+    {
+        return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    }
+};
+
+/// The water's detail texture, seamless when tiled: red and green hold the slope of a field
+/// of crossing ripples (0.5 is flat), blue its height (crests bright), alpha is opaque.
+[[nodiscard]] Image waterTexture(int size);
+
+/// Drops and streaks of water on a lens: white-blue with the coverage in alpha, clear
+/// elsewhere. Seeded, so every run shows the same drops.
+[[nodiscard]] Image waterDropsTexture(int width, int height, unsigned seed);
+
+} // namespace wf

@@ -1,0 +1,309 @@
+#include "platform/render/SceneRenderer.h"
+
+#include "platform/core/Log.h"
+#include "platform/effects/ParticleSpray.h"
+#include "platform/effects/TintedSprite.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/render/Shaders.h"
+#include "platform/scene/SceneNode.h"
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+
+namespace wf {
+
+namespace {
+
+bool containsNoCase(std::string_view text, std::string_view part)
+{
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           }) != text.end();
+}
+
+/// The six planes of a view volume from its matrix; a point p is inside when
+/// dot(plane.xyz, p) + plane.w >= 0 for all of them.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m)
+{
+    const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const glm::vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const glm::vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const glm::vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+}
+
+bool sphereVisible(const std::array<glm::vec4, 6>& planes, Vec3 centre, float radius)
+{
+    for (const glm::vec4& p : planes) {
+        const float length = glm::length(Vec3(p));
+        if (glm::dot(Vec3(p), centre) + p.w < -radius * length) return false;
+    }
+    return true;
+}
+
+float maxScale(const glm::mat4& m)
+{
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+} // namespace
+
+ParticleLook particleLookFor(std::string_view material)
+{
+    for (std::string_view hot : {"spark", "fire", "flash", "explosion"}) {
+        if (containsNoCase(material, hot)) return {true, 1.2f, 0.9f};
+    }
+    if (containsNoCase(material, "smoke")) return {false, 2.5f, 1.0f};
+    return {false, 0.8f, 0.75f};
+}
+
+SceneRenderer::SceneRenderer(Log& log) : log_(log), meshes_(log) {}
+
+bool SceneRenderer::initialise()
+{
+    bool ok = meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, log_);
+    ok = waterProgram_.build("water", shaders::kWaterVertex, shaders::kWaterFragment, log_) && ok;
+    ok = skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, log_) && ok;
+    ok = spriteProgram_.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, log_) && ok;
+    if (!ok) return false;
+    const Image water = waterTexture(256);
+    waterTexture_.create(water.width, water.height, TextureFormat::Rgba8, water.rgba.data(), true, true);
+    sprites_.create({3, 2, 4, 2});
+    glGenVertexArrays(1, &emptyVao_);
+    return true;
+}
+
+void SceneRenderer::setSky(ShaderProgram& p, const SkyLook& sky)
+{
+    p.set("uZenith", sky.zenith);
+    p.set("uHorizon", sky.horizon);
+    p.set("uSunDir", glm::normalize(sky.sunDirection));
+    p.set("uSunColor", sky.sunColor);
+    p.set("uWaterDeep", sky.waterDeep);
+    p.set("uFogDensity", sky.fogDensity);
+}
+
+void SceneRenderer::drawSky(const CameraView& view, const SkyLook& sky, float time)
+{
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    skyProgram_.use();
+    setSky(skyProgram_, sky);
+    skyProgram_.set("uInverseViewProjection", glm::inverse(view.viewProjection));
+    skyProgram_.set("uEye", view.position);
+    skyProgram_.set("uTime", time);
+    skyProgram_.set("uCloudCover", sky.cloudCover);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+}
+
+const CachedMesh* SceneRenderer::meshFor(const DrawItem& item)
+{
+    switch (item.kind) {
+    case DrawKind::Model: return meshes_.model(item.shape);
+    case DrawKind::Capsule: return meshes_.capsule(item.capsuleRadius, item.capsuleHeight);
+    case DrawKind::ColliderMesh: return item.mesh ? meshes_.colliderMesh(*item.mesh) : nullptr;
+    case DrawKind::Water: return &meshes_.water();
+    }
+    return nullptr;
+}
+
+void SceneRenderer::drawItem(const DrawItem& item, const CachedMesh& mesh, const CameraView& view)
+{
+    (void)view;
+    meshProgram_.set("uModel", item.model);
+    meshProgram_.set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
+    meshProgram_.set("uTint", item.color);
+    meshProgram_.set("uEmission", item.emission);
+    meshProgram_.set("uSpecular", item.specular);
+    meshProgram_.set("uShininess", std::max(item.shininess, 1.0f));
+    const bool twoSided = item.kind == DrawKind::ColliderMesh;
+    meshProgram_.set("uTwoSided", twoSided ? 1 : 0);
+    if (twoSided) glDisable(GL_CULL_FACE);
+    mesh.mesh.draw();
+    if (twoSided) glEnable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    stats_.triangles += mesh.mesh.triangleCount();
+}
+
+void SceneRenderer::drawItems(const CameraView& view, const SceneContents& contents, const SkyLook& sky, bool transparent)
+{
+    const auto planes = frustumPlanes(view.viewProjection);
+    std::vector<std::pair<float, const DrawItem*>> order;
+    for (const DrawItem& item : contents.items) {
+        if (item.kind == DrawKind::Water) continue;
+        if ((item.color.a < 0.999f) != transparent || item.color.a <= 0.0f) continue;
+        if (!item.unknownMaterial.empty() && !warnedMaterials_.contains(item.unknownMaterial)) {
+            warnedMaterials_.insert(item.unknownMaterial);
+            log_.writef("Renderer: unknown material \"{}\"; drawn with the neutral finish", item.unknownMaterial);
+        }
+        const Vec3 centre = Vec3(item.model[3]);
+        order.emplace_back(glm::length(centre - view.position), &item);
+    }
+    if (transparent) {
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    meshProgram_.use();
+    setSky(meshProgram_, sky);
+    meshProgram_.set("uViewProjection", view.viewProjection);
+    meshProgram_.set("uEye", view.position);
+    meshProgram_.set("uAmbientSky", sky.ambientSky);
+    meshProgram_.set("uAmbientGround", sky.ambientGround);
+    for (const auto& [distance, item] : order) {
+        const CachedMesh* mesh = meshFor(*item);
+        if (!mesh) continue;
+        if (!sphereVisible(planes, Vec3(item->model[3]), mesh->radius * maxScale(item->model))) {
+            ++stats_.culled;
+            continue;
+        }
+        drawItem(*item, *mesh, view);
+    }
+}
+
+void SceneRenderer::drawWater(const DrawItem& item, const CameraView& view, const SkyLook& sky, float time)
+{
+    const CachedMesh& mesh = meshes_.water();
+    waterProgram_.use();
+    setSky(waterProgram_, sky);
+    waterProgram_.set("uModel", item.model);
+    waterProgram_.set("uViewProjection", view.viewProjection);
+    waterProgram_.set("uEye", view.position);
+    waterProgram_.set("uTime", time);
+    waterProgram_.set("uWaterTexture", 0);
+    waterProgram_.set("uTextureScale", item.textureScale);
+    waterProgram_.set("uTextureOffset", item.textureOffset);
+    const glm::vec2 size{std::max(glm::length(Vec3(item.model[0])), 1.0f), std::max(glm::length(Vec3(item.model[2])), 1.0f)};
+    waterProgram_.set("uWaterSize", size);
+    waterProgram_.set("uWaterShallow", sky.waterShallow);
+    waterProgram_.set("uTint", item.color);
+    waterProgram_.set("uShininess", std::max(item.shininess, 1.0f));
+    waterTexture_.bind(0);
+    mesh.mesh.draw();
+    ++stats_.drawCalls;
+    stats_.triangles += mesh.mesh.triangleCount();
+}
+
+void SceneRenderer::drawSprites(const CameraView& view, const SceneContents& contents, const SkyLook& sky)
+{
+    spriteProgram_.use();
+    setSky(spriteProgram_, sky);
+    spriteProgram_.set("uViewProjection", view.viewProjection);
+    spriteProgram_.set("uEye", view.position);
+    spriteProgram_.set("uRight", view.right);
+    spriteProgram_.set("uUp", view.up);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+
+    auto push = [&](Vec3 centre, glm::vec4 color, glm::vec2 size) {
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : corners) {
+            const float v[11] = {centre.x, centre.y, centre.z, c[0], c[1], color.r, color.g, color.b, color.a, size.x, size.y};
+            spriteVertices_.insert(spriteVertices_.end(), std::begin(v), std::end(v));
+        }
+    };
+    auto flush = [&](bool additive, float softness) {
+        if (spriteVertices_.empty()) return;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        spriteProgram_.set("uSoftness", softness);
+        sprites_.draw(spriteVertices_.data(), spriteVertices_.size() / 44);
+        ++stats_.drawCalls;
+        spriteVertices_.clear();
+    };
+
+    for (const ParticleSpray* spray : contents.sprays) {
+        const ParticleLook look = particleLookFor(spray->material());
+        const Color c = spray->color();
+        for (const ParticleSpray::Particle& p : spray->particles()) {
+            const float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+            const float fade = std::min(1.0f, t * 10.0f) * (1.0f - t);
+            const float size = p.size * (1.0f + look.growth * t);
+            push(p.position, {c.r, c.g, c.b, c.a * fade}, {size, size});
+        }
+        stats_.particles += spray->particles().size();
+        flush(look.additive, look.softness);
+    }
+    for (const TintedSprite* sprite : contents.sprites) {
+        const Color c = sprite->color();
+        push(sprite->node().position(), {c.r, c.g, c.b, c.a}, sprite->size());
+    }
+    flush(false, 0.35f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawView(const CameraView& view, const SceneContents& contents, const SkyLook& sky, CameraClear clear,
+                             glm::vec4 background, float time)
+{
+    stats_ = {};
+    glDepthMask(GL_TRUE);
+    switch (clear) {
+    case CameraClear::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawSky(view, sky, time);
+        break;
+    case CameraClear::SolidColor:
+        glClearColor(background.r, background.g, background.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClear::Nothing: break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The projection mirrors z, so outward faces arrive clockwise (see Projection.h).
+    glFrontFace(GL_CW);
+
+    drawItems(view, contents, sky, false);
+    for (const DrawItem& item : contents.items) {
+        if (item.kind == DrawKind::Water) drawWater(item, view, sky, time);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(view, contents, sky, true);
+    glDepthMask(GL_TRUE);
+    drawSprites(view, contents, sky);
+}
+
+void SceneRenderer::drawModelPreview(const std::string& model, const CameraView& view, const SkyLook& sky)
+{
+    const CachedMesh* mesh = meshes_.model(model);
+    if (!mesh) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    SkyLook clearSky = sky;
+    clearSky.fogDensity = 0.0f;
+    meshProgram_.use();
+    setSky(meshProgram_, clearSky);
+    meshProgram_.set("uViewProjection", view.viewProjection);
+    meshProgram_.set("uEye", view.position);
+    meshProgram_.set("uAmbientSky", sky.ambientSky);
+    meshProgram_.set("uAmbientGround", sky.ambientGround);
+    DrawItem item;
+    item.specular = 0.6f;
+    item.shininess = 48.0f;
+    drawItem(item, *mesh, view);
+}
+
+} // namespace wf

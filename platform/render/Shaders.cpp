@@ -1,0 +1,369 @@
+#include "platform/render/Shaders.h"
+
+#include <string>
+
+namespace wf::shaders {
+
+namespace {
+
+// The sky's colour in a direction and the fog that fades everything into it, shared by every
+// program that draws the world so distant things melt into the sky behind them.
+#define WF_SKY_CHUNK                                                                              \
+    "uniform vec3 uZenith;\n"                                                                     \
+    "uniform vec3 uHorizon;\n"                                                                    \
+    "uniform vec3 uSunDir;\n"                                                                     \
+    "uniform vec3 uSunColor;\n"                                                                   \
+    "uniform vec3 uWaterDeep;\n"                                                                  \
+    "uniform float uFogDensity;\n"                                                                \
+    "vec3 skyGradient(vec3 d) {\n"                                                                \
+    "    float e = d.y;\n"                                                                        \
+    "    vec3 c = mix(uHorizon, uZenith, pow(clamp(e, 0.0, 1.0), 0.5));\n"                        \
+    "    c = mix(c, mix(uHorizon, uWaterDeep, 0.35), clamp(-e * 3.0, 0.0, 1.0));\n"               \
+    "    float s = max(dot(d, uSunDir), 0.0);\n"                                                  \
+    "    c += uSunColor * (0.18 * pow(s, 6.0) + 0.35 * pow(s, 48.0));\n"                          \
+    "    return c;\n"                                                                             \
+    "}\n"                                                                                         \
+    "vec3 applyFog(vec3 color, vec3 worldPos, vec3 eye) {\n"                                      \
+    "    vec3 toPoint = worldPos - eye;\n"                                                        \
+    "    float dist = length(toPoint);\n"                                                         \
+    "    float f = 1.0 - exp(-pow(uFogDensity * dist, 2.0));\n"                                   \
+    "    vec3 dir = toPoint / max(dist, 1e-4);\n"                                                 \
+    "    dir.y = max(dir.y, 0.0) * 0.5 + 0.001;\n"                                                \
+    "    return mix(color, skyGradient(normalize(dir)), f);\n"                                    \
+    "}\n"
+
+} // namespace
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = WF_SKY_CHUNK R"(
+uniform vec4 uTint;
+uniform float uEmission;
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uEye;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uTwoSided;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (uTwoSided != 0 && !gl_FrontFacing) n = -n;
+    vec4 albedo = vColor * uTint;
+    vec3 v = normalize(uEye - vWorld);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(v + uSunDir);
+    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    vec3 lit = albedo.rgb * (ambient + uSunColor * ndl) + uSunColor * spec + rim * uAmbientSky;
+    lit = mix(lit, albedo.rgb * 1.15, uEmission);
+    fragColor = vec4(applyFog(lit, vWorld, uEye), albedo.a);
+}
+)";
+
+const char* const kWaterVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform float uTime;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    world.y = uModel[3].y;
+    // Deep-water waves: each crest runs at sqrt(g / k); they calm down with distance so the
+    // far water does not shimmer.
+    vec2 dirs[4] = vec2[4](vec2(0.98, 0.2), vec2(-0.37, 0.93), vec2(0.76, -0.65), vec2(-0.95, -0.31));
+    float lengths[4] = float[4](9.0, 6.5, 4.3, 13.0);
+    float heights[4] = float[4](0.07, 0.05, 0.03, 0.09);
+    float fade = 1.0 - smoothstep(40.0, 220.0, length(world.xz - uEye.xz));
+    float h = 0.0;
+    vec2 grad = vec2(0.0);
+    for (int i = 0; i < 4; ++i) {
+        float k = 6.2831853 / lengths[i];
+        float phase = k * dot(dirs[i], world.xz) - sqrt(9.81 * k) * uTime;
+        h += heights[i] * sin(phase);
+        grad += heights[i] * k * cos(phase) * dirs[i];
+    }
+    world.y += h * fade;
+    grad *= fade;
+    vWorld = world.xyz;
+    vNormal = normalize(vec3(-grad.x, 1.0, -grad.y));
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kWaterFragment = WF_SKY_CHUNK R"(
+uniform sampler2D uWaterTexture;
+uniform vec2 uTextureScale;
+uniform vec2 uTextureOffset;
+uniform vec2 uWaterSize;
+uniform vec3 uWaterShallow;
+uniform vec4 uTint;
+uniform float uShininess;
+uniform vec3 uEye;
+uniform float uTime;
+in vec3 vWorld;
+in vec3 vNormal;
+out vec4 fragColor;
+void main() {
+    // Texture coordinates are tied to the world, so the surface stays put while the water
+    // object follows the rider; the scroller's offset moves it.
+    vec2 uv = vWorld.xz / uWaterSize * uTextureScale + uTextureOffset;
+    vec4 t1 = texture(uWaterTexture, uv);
+    vec4 t2 = texture(uWaterTexture, uv * 0.37 + vec2(0.31, 0.67) + uTime * vec2(0.011, -0.007));
+    float dist = length(vWorld - uEye);
+    float detail = 1.0 - smoothstep(60.0, 420.0, dist);
+    vec3 bump = vec3(t1.r + t2.r - 1.0, 0.0, t1.g + t2.g - 1.0);
+    vec3 n = normalize(vNormal + bump * 0.45 * detail);
+    vec3 v = normalize(uEye - vWorld);
+    float fresnel = 0.03 + 0.97 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 r = reflect(-v, n);
+    r.y = abs(r.y);
+    vec3 sky = skyGradient(r);
+    float facing = max(dot(n, uSunDir), 0.0);
+    vec3 body = mix(uWaterDeep, uWaterShallow, 0.3 + 0.5 * t1.b * detail) * (0.6 + 0.4 * facing) * uTint.rgb;
+    vec3 c = mix(body, sky, fresnel);
+    vec3 h = normalize(uSunDir + v);
+    c += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * 1.6;
+    float foam = smoothstep(0.55, 0.9, t1.b * t2.b * 1.7) * detail;
+    c = mix(c, vec3(0.9, 0.95, 1.0), foam * 0.35);
+    fragColor = vec4(applyFog(c, vWorld, uEye), 1.0);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = p * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = WF_SKY_CHUNK R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform float uTime;
+uniform float uCloudCover;
+in vec2 vNdc;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+float fbm(vec2 p) {
+    float sum = 0.0;
+    float amplitude = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        sum += amplitude * noise(p);
+        p *= 2.03;
+        amplitude *= 0.5;
+    }
+    return sum;
+}
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 c = skyGradient(dir);
+    float s = dot(dir, uSunDir);
+    c += uSunColor * smoothstep(0.9993, 0.9997, s) * 1.5;
+    if (dir.y > 0.0) {
+        vec2 uv = dir.xz / (dir.y + 0.12) * 1.6 + vec2(uTime * 0.004, uTime * 0.0015);
+        float n = fbm(uv);
+        float cloud = smoothstep(1.0 - uCloudCover, 1.25 - uCloudCover, n) * smoothstep(0.0, 0.2, dir.y);
+        vec3 cloudColor = mix(uHorizon, vec3(1.0), 0.75) * (0.8 + 0.3 * max(s, 0.0));
+        c = mix(c, cloudColor, cloud * 0.8);
+    }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aSize;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec3 world = aCenter + (aCorner.x * aSize.x * uRight + aCorner.y * aSize.y * uUp) * 0.5;
+    vCorner = aCorner;
+    vColor = aColor;
+    vWorld = world;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = WF_SKY_CHUNK R"(
+uniform vec3 uEye;
+uniform float uSoftness;
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = 1.0 - smoothstep(1.0 - uSoftness, 1.0, r);
+    if (a <= 0.0) discard;
+    fragColor = vec4(applyFog(vColor.rgb, vWorld, uEye), vColor.a * a);
+}
+)";
+
+const char* const kScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(
+uniform sampler2D uSource;
+uniform vec4 uRegion;
+uniform vec4 uTint;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uSource, uRegion.xy + vUv * uRegion.zw) * uTint;
+}
+)";
+
+const char* const kRadialBlurFragment = R"(
+uniform sampler2D uSource;
+uniform vec4 uRegion;
+uniform vec2 uCenter;
+uniform float uStrength;
+uniform int uSamples;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec2 uv = uRegion.xy + vUv * uRegion.zw;
+    vec2 c = uRegion.xy + uCenter * uRegion.zw;
+    vec2 dir = uv - c;
+    vec3 sum = vec3(0.0);
+    float total = 0.0;
+    for (int i = 0; i < 32; ++i) {
+        if (i >= uSamples) break;
+        float t = float(i) / float(max(uSamples - 1, 1));
+        sum += texture(uSource, c + dir * (1.0 - uStrength * t)).rgb;
+        total += 1.0;
+    }
+    fragColor = vec4(sum / max(total, 1.0), 1.0);
+}
+)";
+
+const char* const kMotionBlendFragment = R"(
+uniform sampler2D uCurrent;
+uniform sampler2D uHistory;
+uniform vec4 uRegion;
+uniform float uAmount;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec2 uv = uRegion.xy + vUv * uRegion.zw;
+    fragColor = vec4(mix(texture(uCurrent, uv).rgb, texture(uHistory, uv).rgb, uAmount), 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aFill;
+layout(location = 5) in vec2 aHalf;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vFill;
+out vec2 vHalf;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vFill = aFill;
+    vHalf = aHalf;
+    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;   // local position from the centre (pixels, y down), corner radius, mode
+in vec4 vFill;    // fill method, fill origin, fill amount, border width (pixels)
+in vec2 vHalf;    // half size, pixels
+out vec4 fragColor;
+float roundedBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+bool filledOut(vec2 p) {
+    int method = int(vFill.x + 0.5);
+    int origin = int(vFill.y + 0.5);
+    float amount = vFill.z;
+    if (method == 0 || amount >= 1.0) return false;
+    if (amount <= 0.0) return true;
+    vec2 t = (p / max(vHalf, vec2(1e-3))) * 0.5 + 0.5;   // 0..1, y down
+    if (method == 1) return (origin == 1 ? 1.0 - t.x : t.x) > amount;
+    if (method == 2) return (origin == 1 ? t.y : 1.0 - t.y) > amount;
+    // Clockwise from the origin side: 0 bottom, 1 right, 2 top, 3 left.
+    vec2 d = vec2(p.x, -p.y);
+    float start = origin == 0 ? -1.5707963 : origin == 1 ? 0.0 : origin == 2 ? 1.5707963 : 3.1415927;
+    float a = start - atan(d.y, d.x);
+    a = mod(a, 6.2831853);
+    return a / 6.2831853 > amount;
+}
+void main() {
+    int mode = int(vShape.w + 0.5);
+    vec2 p = vShape.xy;
+    if (filledOut(p)) discard;
+    vec4 c = vColor;
+    if (mode == 1) {
+        c.a *= texture(uTexture, vUv).r;
+    } else {
+        float d = roundedBox(p, vHalf, vShape.z);
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+        if (vFill.w > 0.0) c.rgb *= mix(1.0, 0.55, smoothstep(-vFill.w - 1.0, -vFill.w, d));
+        if (mode == 2) c *= texture(uTexture, vUv);
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+} // namespace wf::shaders

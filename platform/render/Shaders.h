@@ -1,0 +1,25 @@
+#pragma once
+
+// GLSL bodies of the renderer's programs, in the subset shared by desktop GLSL 3.30 and
+// GLSL ES 3.00 (glslSource() adds the version line). Attribute locations follow the vertex
+// layouts in GlResources.h and the passes that stream quads.
+
+namespace wf::shaders {
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kWaterVertex;
+extern const char* const kWaterFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+/// Full-screen passes share the vertex stage; it makes one big triangle from gl_VertexID.
+extern const char* const kScreenVertex;
+extern const char* const kCopyFragment;
+extern const char* const kRadialBlurFragment;
+extern const char* const kMotionBlendFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+} // namespace wf::shaders

@@ -1,0 +1,224 @@
+#include "platform/window/GlfwWindow.h"
+
+#include <epoxy/gl.h>
+// After the GL loader: the windowing header must not pull in a GL header of its own.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+namespace wf {
+namespace {
+
+/// The library reports errors through a callback; the last one explains a failed call.
+std::string& lastError()
+{
+    static std::string text;
+    return text;
+}
+
+void onError(int code, const char* description)
+{
+    lastError() = fmt::format("{} (error 0x{:x})", description ? description : "unknown", code);
+}
+
+bool named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+std::optional<Key> keyOf(int glfwKey)
+{
+    switch (glfwKey) {
+    case GLFW_KEY_ESCAPE: return Key::Escape;
+    case GLFW_KEY_SPACE: return Key::Space;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: return Key::Enter;
+    case GLFW_KEY_F11: return Key::F11;
+    case GLFW_KEY_LEFT: return Key::Left;
+    case GLFW_KEY_RIGHT: return Key::Right;
+    case GLFW_KEY_UP: return Key::Up;
+    case GLFW_KEY_DOWN: return Key::Down;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool GlfwWindow::displayNamed(std::string& why)
+{
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY")) return true;
+    why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
+std::unique_ptr<GlfwWindow> GlfwWindow::open(const WindowSettings& settings, std::string& why)
+{
+    glfwSetErrorCallback(onError);
+    lastError().clear();
+    if (!glfwInit()) {
+        why = "the window system cannot start: " + lastError();
+        return nullptr;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    GLFWwindow* handle = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
+    if (!handle) {
+        why = "no OpenGL 3.3 core window can be opened: " + lastError();
+        glfwTerminate();
+        return nullptr;
+    }
+    glfwMakeContextCurrent(handle);
+    glfwSwapInterval(settings.vsync ? 1 : 0);
+    std::unique_ptr<GlfwWindow> window(new GlfwWindow(handle));
+    glfwGetWindowPos(handle, &window->windowedX_, &window->windowedY_);
+    window->windowedWidth_ = settings.width;
+    window->windowedHeight_ = settings.height;
+    window->installCallbacks();
+    return window;
+}
+
+GlfwWindow::~GlfwWindow()
+{
+    glfwDestroyWindow(window_);
+    glfwTerminate();
+}
+
+GlfwWindow* GlfwWindow::self(GLFWwindow* window)
+{
+    return static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
+}
+
+Vec2 GlfwWindow::toFramebuffer(double x, double y) const
+{
+    // Cursor positions come in screen units; on a high-density screen the framebuffer has more pixels.
+    int ww = 0, wh = 0, fw = 0, fh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    glfwGetFramebufferSize(window_, &fw, &fh);
+    const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0;
+    const double sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+    return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
+}
+
+void GlfwWindow::installCallbacks()
+{
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
+        if (action != GLFW_PRESS) return;
+        if (const auto k = keyOf(key)) self(w)->events_.push_back({.kind = WindowEvent::Kind::KeyPressed, .key = *k});
+    });
+    glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(w, &x, &y);
+        GlfwWindow* me = self(w);
+        me->events_.push_back({.kind = action == GLFW_PRESS ? WindowEvent::Kind::PointerPressed
+                                                            : WindowEvent::Kind::PointerReleased,
+                               .point = me->toFramebuffer(x, y)});
+    });
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+        GlfwWindow* me = self(w);
+        me->events_.push_back({.kind = WindowEvent::Kind::PointerMoved, .point = me->toFramebuffer(x, y)});
+    });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+        self(w)->events_.push_back({.kind = WindowEvent::Kind::Focus, .on = focused == GLFW_TRUE});
+    });
+    glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
+        self(w)->events_.push_back({.kind = WindowEvent::Kind::Minimised, .on = iconified == GLFW_TRUE});
+    });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+        self(w)->events_.push_back({.kind = WindowEvent::Kind::Resized,
+                                    .point = {static_cast<float>(width), static_cast<float>(height)}});
+    });
+}
+
+std::vector<WindowEvent> GlfwWindow::poll()
+{
+    glfwPollEvents();
+    return std::exchange(events_, {});
+}
+
+std::vector<WindowEvent> GlfwWindow::waitAndPoll(double seconds)
+{
+    glfwWaitEventsTimeout(seconds > 0.0 ? seconds : 0.0);
+    return std::exchange(events_, {});
+}
+
+bool GlfwWindow::closeRequested() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
+
+void GlfwWindow::swapBuffers() { glfwSwapBuffers(window_); }
+
+Vec2 GlfwWindow::framebufferSize() const
+{
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void GlfwWindow::resize(int width, int height) { glfwSetWindowSize(window_, width, height); }
+
+bool GlfwWindow::focused() const { return glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE; }
+
+bool GlfwWindow::minimised() const { return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE; }
+
+bool GlfwWindow::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
+
+void GlfwWindow::toggleFullscreen()
+{
+    if (fullscreen()) {
+        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedWidth_, windowedHeight_, GLFW_DONT_CARE);
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+    glfwGetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+PhysicalControls GlfwWindow::readControls() const
+{
+    auto held = [this](int a, int b) {
+        return glfwGetKey(window_, a) == GLFW_PRESS || glfwGetKey(window_, b) == GLFW_PRESS;
+    };
+    PhysicalControls c;
+    c.left = held(GLFW_KEY_LEFT, GLFW_KEY_A);
+    c.right = held(GLFW_KEY_RIGHT, GLFW_KEY_D);
+    c.up = held(GLFW_KEY_UP, GLFW_KEY_W);
+    c.down = held(GLFW_KEY_DOWN, GLFW_KEY_S);
+    for (int pad = GLFW_JOYSTICK_1; pad <= GLFW_JOYSTICK_LAST; ++pad) {
+        GLFWgamepadstate state;
+        if (!glfwJoystickIsGamepad(pad) || !glfwGetGamepadState(pad, &state)) continue;
+        // The library's stick y grows downward; ours grows upward, like the Vertical axis.
+        c.stick = {state.axes[GLFW_GAMEPAD_AXIS_LEFT_X], -state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]};
+        c.padBack = state.buttons[GLFW_GAMEPAD_BUTTON_BACK] == GLFW_PRESS;
+        c.padConfirm = state.buttons[GLFW_GAMEPAD_BUTTON_A] == GLFW_PRESS;
+        c.padLeft = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_LEFT] == GLFW_PRESS;
+        c.padRight = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT] == GLFW_PRESS;
+        c.padUp = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_UP] == GLFW_PRESS;
+        c.padDown = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] == GLFW_PRESS;
+        break;
+    }
+    return c;
+}
+
+std::string GlfwWindow::contextDescription() const
+{
+    auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return s ? std::string(s) : std::string("unknown");
+    };
+    return fmt::format("OpenGL {} ({})", text(GL_VERSION), text(GL_RENDERER));
+}
+
+double GlfwWindow::now() { return glfwGetTime(); }
+
+} // namespace wf

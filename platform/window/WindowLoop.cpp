@@ -1,0 +1,129 @@
+#include "platform/window/WindowLoop.h"
+
+#include "platform/audio/openal/WindowAudio.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+
+#include <chrono>
+#include <thread>
+
+namespace wf {
+namespace {
+
+void fitNode(const SceneNode& node, Vec2 pixels)
+{
+    std::vector<Canvas*> canvases;
+    node.getComponents<Canvas>(canvases);
+    for (Canvas* c : canvases) c->setWindowSize(pixels);
+    for (std::size_t i = 0; i < node.childCount(); ++i) fitNode(*node.child(i), pixels);
+}
+
+} // namespace
+
+void fitCanvasesToWindow(Engine& engine, Vec2 framebufferPixels)
+{
+    for (const Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
+        for (std::size_t i = 0; i < scene->rootCount(); ++i) fitNode(*scene->root(i), framebufferPixels);
+    }
+}
+
+WindowLoop::WindowLoop(Engine& engine, GlfwWindow& window, Draw draw, WindowAudio* audio, Settings settings)
+    : engine_(engine), window_(window), draw_(std::move(draw)), audio_(audio), settings_(settings), pointer_(engine)
+{
+    engine_.setRenderHook([this] {
+        const Vec2 size = window_.framebufferSize();
+        if (size.x < 1.0f || size.y < 1.0f) return; // minimised: nothing to draw into
+        // Canvases made during this frame must draw at the window's size too.
+        fitCanvasesToWindow(engine_, size);
+        if (draw_) draw_(static_cast<int>(size.x), static_cast<int>(size.y));
+    });
+}
+
+WindowLoop::~WindowLoop() { engine_.setRenderHook({}); }
+
+bool WindowLoop::standingStill() const { return window_.minimised() || !window_.focused(); }
+
+void WindowLoop::handleEvents(const std::vector<WindowEvent>& events)
+{
+    for (const WindowEvent& e : events) {
+        switch (e.kind) {
+        case WindowEvent::Kind::KeyPressed:
+            engine_.input().pressKey(e.key);
+            if (e.key == Key::F11) window_.toggleFullscreen();
+            break;
+        case WindowEvent::Kind::PointerPressed: pointer_.pressed(e.point); break;
+        case WindowEvent::Kind::PointerMoved: pointer_.moved(e.point); break;
+        case WindowEvent::Kind::PointerReleased: pointer_.released(e.point); break;
+        case WindowEvent::Kind::Focus:
+            if (!e.on) pointer_.cancel();
+            break;
+        case WindowEvent::Kind::Minimised:
+        case WindowEvent::Kind::Resized: break; // read from the window when needed
+        }
+    }
+}
+
+void WindowLoop::drawStill()
+{
+    const Vec2 size = window_.framebufferSize();
+    if (size.x < 1.0f || size.y < 1.0f || !draw_) return;
+    fitCanvasesToWindow(engine_, size);
+    draw_(static_cast<int>(size.x), static_cast<int>(size.y));
+    window_.swapBuffers();
+}
+
+void WindowLoop::run(const Hooks& hooks)
+{
+    pacer_.restart(GlfwWindow::now());
+    for (;;) {
+        engine_.input().beginFrame();
+        handleEvents(still_ ? window_.waitAndPoll(kStillRedrawSeconds) : window_.poll());
+        if (window_.closeRequested()) break;
+
+        if (standingStill()) {
+            if (!still_) {
+                still_ = true;
+                if (audio_) audio_->setMuted(true);
+            }
+            drawStill();
+            continue;
+        }
+        if (still_) {
+            still_ = false;
+            if (audio_) audio_->setMuted(false);
+            pacer_.restart(GlfwWindow::now());
+        }
+
+        mixer_.apply(window_.readControls(), pointer_.onScreenAxes(), engine_.input());
+        fitCanvasesToWindow(engine_, window_.framebufferSize());
+
+        float dt = 0.0f;
+        double start = 0.0, end = 0.0;
+        if (settings_.fixedStep) {
+            // Whole frames counted, not float steps added, so times match a headless run exactly.
+            start = static_cast<double>(frames_) / kFixedFramesPerSecond;
+            end = static_cast<double>(frames_ + 1) / kFixedFramesPerSecond;
+            dt = 1.0f / kFixedFramesPerSecond;
+            pacer_.restart(GlfwWindow::now());
+        } else {
+            dt = pacer_.frameStarts(GlfwWindow::now());
+            start = engine_.time().unscaledTime();
+            end = start + static_cast<double>(dt);
+        }
+        if (hooks.beforeFrame && !hooks.beforeFrame(start, end)) break;
+
+        engine_.frame(dt);
+        ++frames_;
+        if (audio_) audio_->update();
+        const bool carryOn = !hooks.afterDraw || hooks.afterDraw();
+        window_.swapBuffers();
+        if (!carryOn || engine_.quitRequested()) break;
+
+        if (settings_.paced) {
+            const double wait = pacer_.waitBeforeNext(GlfwWindow::now(), engine_.time().targetFrameRate());
+            if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+    }
+}
+
+} // namespace wf

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/ui/Vec2.h"
+#include "platform/window/ControlMixer.h"
+#include "platform/window/FramePacer.h"
+#include "platform/window/GlfwWindow.h"
+#include "platform/window/PointerRouter.h"
+
+#include <functional>
+#include <vector>
+
+namespace wf {
+
+class Engine;
+class WindowAudio;
+
+/// Sizes every canvas of the engine's scenes (active or not) to the window's pixels, so
+/// layout, drawing and pointer hits agree on where the interface is.
+void fitCanvasesToWindow(Engine& engine, Vec2 framebufferPixels);
+
+/// The window's frame loop: events, controls, the engine's frame, drawing, sound.
+///
+/// Each turn: the window's events (key presses, pointer, focus); then, if the game stands
+/// still (the window is minimised or in the background), sound is paused and the last picture
+/// redrawn every tenth of a second without running a frame, with time spent so never
+/// reaching the game. Otherwise: controls into the engine's input (ControlMixer), canvases
+/// sized to the window, `beforeFrame`, the engine's frame (whose render hook draws), sound,
+/// `afterDraw`, the swap, then a wait for the engine's target frame rate.
+///
+/// F11 switches full screen (the game sees the key too). The loop ends when the window is
+/// closed, the game quits, or a hook says so.
+class WindowLoop {
+public:
+    /// Draws the scene into the framebuffer of this size (pixels).
+    using Draw = std::function<void(int width, int height)>;
+
+    struct Hooks {
+        /// Before a frame that runs from `start` to `end` (unscaled seconds), after the
+        /// controls were read; false ends the loop before this frame.
+        std::function<bool(double start, double end)> beforeFrame;
+        /// After the frame was drawn, before the swap (the picture is in the back buffer);
+        /// false ends the loop after this frame.
+        std::function<bool()> afterDraw;
+    };
+
+    struct Settings {
+        /// Exactly 1/60 s of game time per frame, as headless runs do, so a run replays.
+        bool fixedStep = false;
+        /// Wait for the target frame rate; off, frames follow each other at once.
+        bool paced = true;
+    };
+
+    /// All must outlive the loop; `audio` may be null (no sound at all).
+    WindowLoop(Engine& engine, GlfwWindow& window, Draw draw, WindowAudio* audio, Settings settings);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    void run(const Hooks& hooks);
+
+    /// Frames the engine ran.
+    [[nodiscard]] long long framesRun() const { return frames_; }
+    [[nodiscard]] PointerRouter& pointer() { return pointer_; }
+
+    static constexpr int kFixedFramesPerSecond = 60;
+    /// How often a standing-still window redraws and looks at its events.
+    static constexpr double kStillRedrawSeconds = 0.1;
+
+private:
+    void handleEvents(const std::vector<WindowEvent>& events);
+    [[nodiscard]] bool standingStill() const;
+    void drawStill();
+
+    Engine& engine_;
+    GlfwWindow& window_;
+    Draw draw_;
+    WindowAudio* audio_;
+    Settings settings_;
+    PointerRouter pointer_;
+    ControlMixer mixer_;
+    FramePacer pacer_;
+    long long frames_ = 0;
+    bool still_ = false;
+};
+
+} // namespace wf
