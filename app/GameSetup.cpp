@@ -3,7 +3,11 @@
 #include "app/CommandLine.h"
 #include "app/ExitCode.h"
 #include "app/Trace.h"
+#include "frontend/FrontendSettings.h"
 #include "game/GameComponents.h"
+#include "platform/ads/AdCall.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/AdSimulation.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/data/SceneLoader.h"
@@ -84,7 +88,7 @@ int readGameFiles(const RunOptions& options, GameFiles& files, std::ostream& err
 }
 
 void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const std::vector<SceneEntry>& scenes,
-                 Browser::Launcher launcher, const PrepareEngine& prepare)
+                 Browser::Launcher launcher, const PrepareEngine& prepare, StoreListener storeListener)
 {
     engine.log().setSink([&trace](std::string_view line) { trace.log(line); });
     engine.time().setTimeScaleObserver([&trace](float scale) { trace.timescale(scale); });
@@ -97,6 +101,9 @@ void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const 
     // The engine registers its own types; the game's scripts build on them.
     registerGameComponents(engine.registry());
     AudioClips::shared().loadFile((options.dataRoot / "audio" / "clips.json").string(), engine.log());
+    installFrontendSettings(options.dataRoot, engine.log());
+    AdNetworks& ads = AdNetworks::installFromData(engine, options.dataRoot);
+    ads.simulation().addObserver([&trace](const AdCall& call) { trace.ad(adTraceFields(call)); });
     if (prepare) prepare(engine);
 
     engine.setAnalyticsFolder(options.dataDir);
@@ -104,7 +111,10 @@ void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const 
         trace.event(sinkName(e.sink), e.name, e.parameterName, e.parameterValue);
     });
     auto store = SqliteStore::open(options.dataDir / kStoreFile, engine.log());
-    store->setWriteObserver([&trace](std::string_view key, std::int32_t value) { trace.store(key, value); });
+    store->setWriteObserver([&trace, listener = std::move(storeListener)](std::string_view key, std::int32_t value) {
+        trace.store(key, value);
+        if (listener) listener(key, value);
+    });
     engine.setStore(std::move(store));
 }
 

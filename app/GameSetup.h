@@ -9,6 +9,7 @@
 #include "app/ScriptExecutor.h"
 #include "platform/core/Browser.h"
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string_view>
@@ -37,12 +38,15 @@ int refuseRun(std::ostream& err, int status, std::string_view message);
 /// Set-up between making the engine and the first scene (see HeadlessRunner::Prepare).
 using PrepareEngine = std::function<void(Engine&)>;
 
+/// Also told of every write to the progress store, after the trace.
+using StoreListener = std::function<void(std::string_view key, std::int32_t value)>;
+
 /// Routes the engine's reports (log, time scale, scene loads, browser, analytics, store
 /// writes) into the trace, sets the scene builders, registers the game's types, loads the
 /// sound clips, runs `prepare`, then opens the progress store in the data folder. The trace
 /// must outlive the engine; `launcher` is what an accepted browser address is handed to.
 void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const std::vector<SceneEntry>& scenes,
-                 Browser::Launcher launcher, const PrepareEngine& prepare);
+                 Browser::Launcher launcher, const PrepareEngine& prepare, StoreListener storeListener = {});
 
 /// Writes the --set values to the store and loads the start scene; false when it cannot be
 /// loaded (the engine has logged why).

@@ -50,6 +50,16 @@ void Trace::emit(const Line& j)
     out_ << j.dump(-1, ' ', false, Line::error_handler_t::replace) << '\n' << std::flush;
 }
 
+void Trace::ad(const nlohmann::json& fields)
+{
+    if (!jsonLines_) return;
+    auto j = line("ad");
+    if (fields.is_object()) {
+        for (const auto& [key, value] : fields.items()) j[key] = value;
+    }
+    emit(j);
+}
+
 void Trace::log(std::string_view text)
 {
     if (!jsonLines_) {

@@ -34,6 +34,9 @@ public:
     void timescale(float value);
     /// An address handed to the browser.
     void url(std::string_view address);
+    /// One call an ad network substitute received: its fields (network, kind, action, ...)
+    /// are merged into the line.
+    void ad(const nlohmann::json& fields);
     /// The answer to a script's `get`.
     void get(std::string_view target, const nlohmann::json& value);
     /// A script line that could not run.

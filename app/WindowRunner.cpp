@@ -8,6 +8,7 @@
 #include "platform/window/GlfwWindow.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/WindowLoop.h"
+#include "save/ProgressKeys.h"
 
 #include <fmt/format.h>
 
@@ -44,14 +45,18 @@ int WindowRunner::run()
     Trace trace(options_.trace, out_, err_);
     trace.setClock([&now] { return now; });
     Engine engine(EngineOptions{.headless = false, .seed = options_.seed, .autopilot = options_.autopilot});
-    connectGame(engine, trace, options_, files.scenes,
-                replay ? Browser::headlessLauncher() : Browser::desktopLauncher(engine.log()), prepare_);
-    engine.log().writef("Window: {}", window_->contextDescription());
-
+    // Made before the store opens, so the player's "Graphics" choice reaches it from the start.
     Renderer renderer(engine);
+    connectGame(engine, trace, options_, files.scenes,
+                replay ? Browser::headlessLauncher() : Browser::desktopLauncher(engine.log()), prepare_,
+                [&renderer](std::string_view key, std::int32_t value) {
+                    if (key == save::kGraphics.name) renderer.setQuality(value);
+                });
+    engine.log().writef("Window: {}", window_->contextDescription());
     if (!renderer.initialise(engine.log())) {
         return refuseRun(err_, kExitUnavailable, "the renderer cannot start (see the log above)");
     }
+    renderer.setQuality(save::read(engine.store(), save::kGraphics));
     WindowAudio audio(engine);
     if (!startGame(engine, options_)) {
         return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));

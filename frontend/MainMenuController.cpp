@@ -10,12 +10,12 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Browser.h"
 #include "platform/engine/Engine.h"
-#include "platform/registry/SceneEvent.h"
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TweenPanel.h"
 #include "save/ProgressKeys.h"
+#include "ui/ingame/BackButton.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,13 +24,6 @@ namespace wf {
 bool MainMenuController::JSselection = false;
 bool MainMenuController::isLS = false;
 std::int32_t MainMenuController::enjoyingPannelNumber = 0;
-
-namespace {
-
-constexpr const char* kBackButtonType = "BackButton";
-constexpr const char* kBackKeyOperation = "EscapePressed";
-
-} // namespace
 
 void MainMenuController::describe(TypeBuilder<MainMenuController>& t)
 {
@@ -152,9 +145,6 @@ void MainMenuController::onStart()
         scheduleMenuItems();
     }
 
-    for (std::int32_t i = 0; i < LevelsUnlocked && i < levelCount; ++i) {
-        if (ButtonWidget* b = allLevels[static_cast<std::size_t>(i)].get()) b->setInteractable(true);
-    }
     CheckLevels();
 
     save::setJetSkiOwned(store, 1);
@@ -241,15 +231,12 @@ void MainMenuController::StartRace()
 
 void MainMenuController::Exit()
 {
-    // Found by its registered name: the back key lives in its own module and survives loads.
-    Engine& e = engine();
-    const ComponentType* type = e.registry().find(kBackButtonType);
-    Component* back = type ? e.findComponent(*type) : nullptr;
-    if (!back) {
-        e.log().write("Exit: there is no BackButton to ask the exit question");
-        return;
+    // The back key survives scene loads, so it may live in the persistent scene.
+    if (BackButton* back = engine().findComponent<BackButton>()) {
+        back->EscapePressed();
+    } else {
+        engine().log().write("Exit: there is no BackButton to ask the exit question");
     }
-    callOperation(back->node(), kBackKeyOperation, {}, kBackButtonType);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -125,6 +125,10 @@ public:
     /// Level selection is the screen the player sees (LSPanel is up and nothing covers it).
     [[nodiscard]] bool levelSelectionShown() const;
 
+    /// The camera side of every way into the showroom: enables MMCam, shows the model of jet
+    /// ski 1 and lets the camera follow its target.
+    void showShowroomCamera();
+
     // Showroom (MainMenuShowroom.cpp).
     void NextBoat();
     void PreviousBoat();
@@ -161,8 +165,6 @@ private:
     /// Arranges, for each main-menu item, one PlayAnim after that item's own delay.
     void scheduleMenuItems();
     TimedSequence playItemLater(Handle<PlayUIAnim> item, float delay);
-    /// Shows the showroom: panel, camera and follow component (the steps every way in shares).
-    void showShowroomCamera();
     void setFollowTarget(SceneNode* target);
     void setFollowEnabled(bool enabled);
     void showCoins();

@@ -2,8 +2,6 @@
 
 #include "frontend/MainMenuController.h"
 #include "frontend/PlayUIAnim.h"
-#include "platform/camera/AutoFollowCamera.h"
-#include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/ImageWidget.h"
 
@@ -71,15 +69,7 @@ void loading::Directboatselection()
         if (SceneNode* n = panel.get()) n->setActive(active);
     }
     menu->DisplaySelectedBoat();
-
-    Camera* cam = menu->MMCam.get();
-    if (cam) cam->setEnabled(true);
-    if (!menu->allJetSki.empty()) {
-        if (SceneNode* first = menu->allJetSki.front().get()) first->setActive(true);
-    }
-    if (cam) {
-        if (auto* follow = cam->node().getComponent<AutoFollowCamera>()) follow->setEnabled(true);
-    }
+    menu->showShowroomCamera();
 }
 
 void loading::toggleFade()

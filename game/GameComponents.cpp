@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "ads/AdsComponents.h"
+#include "frontend/FrontendComponents.h"
 #include "game/camera/ActionCam.h"
 #include "game/camera/FollowCharacter.h"
 #include "game/camera/GUIManager.h"
@@ -55,6 +56,7 @@ void registerGameComponents(ComponentRegistry& registry)
 
     // Advertising and consent.
     registerAdsComponents(registry);
+    registerFrontendComponents(registry);
 }
 
 } // namespace wf

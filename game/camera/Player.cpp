@@ -16,9 +16,9 @@ void Player::onFrame()
     Engine& e = engine();
     const float dt = e.time().deltaTime();
     SceneNode& n = node();
-    const float turn = e.input().axis(Input::Axis::Horizontal) * turningSpeed * dt;
+    const float turn = e.input().rawAxis(Input::Axis::Horizontal) * turningSpeed * dt;
     n.setLocalRotation(n.localRotation() * angleAxis(turn, kVecUp));
-    const float move = e.input().axis(Input::Axis::Vertical) * movementSpeed * dt;
+    const float move = e.input().rawAxis(Input::Axis::Vertical) * movementSpeed * dt;
     n.setPosition(n.position() + n.forward() * move);
 }
 

@@ -8,7 +8,8 @@ namespace wf {
 /// A simple mover for trying scenes out: each frame it turns about its own up axis by the
 /// "Horizontal" axis times `turningSpeed` (degrees per second), then moves along its own
 /// forward axis by the "Vertical" axis times `movementSpeed` (metres per second), both in
-/// game time. It reads the input axes as they stand, whoever wrote them.
+/// game time. It reads the physical controls' axes (keyboard, gamepad), never the on-screen
+/// sticks.
 class Player : public ScriptComponent {
 public:
     static void describe(TypeBuilder<Player>& t);

@@ -1,7 +1,6 @@
 // Splash-downs, collisions, barrels, exhausted health, capsizing and the ramp state.
 
 #include "game/camera/LookAtTarget.h"
-#include "game/jetski/InGameHud.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
 #include "platform/audio/SoundSource.h"
@@ -13,10 +12,12 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneNode.h"
+#include "platform/ui/ImageWidget.h"
 #include "ui/ingame/UIController.h"
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace wf {
@@ -92,6 +93,10 @@ void JetSkiController::onCollisionEnter(const Collision& collision)
     if (tag == kRampTag) {
         cancelInvoke("LeaveRamp");
         isRamp = true;
+        if (rampContacts_++ == 0) {
+            rampEntrySpeed_ = glm::length(collision.relativeVelocity);
+            rampEntryHeight_ = node().position().y;
+        }
     }
 }
 
@@ -106,7 +111,9 @@ void JetSkiController::takeHit(const Collision& collision)
     }
     if (tag != kRampTag && tag != kExplosionTag && tag != kTrackTag) {
         currentHealth -= 1.0f;
-        if (gc && gc->uic) hud::showHealth(*gc->uic, MaxHealth > 0.0f ? currentHealth / MaxHealth : 0.0f);
+        if (ImageWidget* bar = gc && gc->uic ? gc->uic->healthFiller.get() : nullptr) {
+            bar->setFillAmount(MaxHealth > 0.0f ? currentHealth / MaxHealth : 0.0f);
+        }
         if (currentHealth < kSmokeBelowHealth) {
             if (ParticleSpray* smoke = smokeParticle.get()) smoke->setEmitting(true);
         }
@@ -121,12 +128,15 @@ void JetSkiController::takeHit(const Collision& collision)
 
 void JetSkiController::onCollisionExit(const Collision& collision)
 {
-    if (collision.tag == kRampTag && isRamp) invokeLater("LeaveRamp", kRampReleaseSeconds);
+    if (collision.tag != kRampTag) return;
+    rampContacts_ = std::max(rampContacts_ - 1, 0);
+    if (isRamp) invokeLater("LeaveRamp", kRampReleaseSeconds);
 }
 
 void JetSkiController::LeaveRamp()
 {
     isRamp = false;
+    rampContacts_ = 0;
     if (RigidBody* body = rb.get()) {
         body->addRelativeTorque({engine().time().deltaTime() * kLeaveRampKick, 0.0f, 0.0f}, ForceMode::Impulse);
     }

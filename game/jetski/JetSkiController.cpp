@@ -4,7 +4,6 @@
 #include "game/jetski/JetSkiController.h"
 
 #include "game/camera/LookAtTarget.h"
-#include "game/jetski/InGameHud.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelManager.h"
 #include "platform/audio/SoundSource.h"
@@ -126,7 +125,9 @@ void JetSkiController::onStart()
     }
 
     currentHealth = MaxHealth;
-    if (hasStuntFeature && gc && gc->uic) hud::showFlipButton(*gc->uic);
+    if (hasStuntFeature) {
+        if (SceneNode* flip = gc && gc->uic ? gc->uic->BF_button.get() : nullptr) flip->setActive(true);
+    }
     SceneNode* spawn = gc ? gc->SpawnPositon.get() : nullptr;
     startingAngle = yawOf(spawn ? spawn->rotation() : node().rotation());
     Waypoint = engine().find(kFirstWaypoint);
@@ -145,6 +146,10 @@ void JetSkiController::onFrame()
     inAir = node().position().y >= kAirborneHeight;
     if (ParticleSpray* wake = particleEngine.get()) wake->setEnabled(!inAir);
     if (inAir && isRealistic) body->setConstraints(kAirConstraints);
+    // Back on the water with the air's constraints still set (a splash-down while still above
+    // the airborne height, or one forgiven on a ramp): free the yaw again, or it could never
+    // turn.
+    if (!inAir && isRealistic && body->constraints() == kAirConstraints) body->setConstraints(kWaterConstraints);
 
     readInput();
     currentVelocity = glm::length(body->velocity());

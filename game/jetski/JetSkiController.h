@@ -183,11 +183,18 @@ private:
     void crash();
     void takeHit(const Collision& collision);
     void setWakeEmission(float target, float t);
+    void holdLine(RigidBody& body, Quat heading) const;
     TimedSequence flip(Vec3 axis, int val);
+
+    void planeOnRamp(RigidBody& body) const;
 
     /// Heading (degrees) a computer rider pushes along; held while airborne, as the gameplay
     /// controller's guide is for the player.
     float ownHeading_ = 0.0f;
+    /// Ramp surfaces being touched, and the speed and height the hull met the first one with.
+    int rampContacts_ = 0;
+    float rampEntrySpeed_ = 0.0f;
+    float rampEntryHeight_ = 0.0f;
     bool warnedNoWaypoint_ = false;
 };
 

@@ -4,13 +4,16 @@
 
 #include "game/jetski/JetSkiController.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ForceMode.h"
 #include "platform/physics/RigidBody.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wf {
 
@@ -25,7 +28,9 @@ constexpr float kWaterRotationDamping = 8.0f;
 void JetSkiController::onPhysicsStep()
 {
     RigidBody* body = rb.get();
-    if (!body || inAir) return;
+    if (!body) return;
+    if (rampContacts_ > 0) planeOnRamp(*body);
+    if (inAir) return;
     const Quat heading = eulerToQuat({0.0f, yawOf(body->rotation()), 0.0f});
     ownHeading_ = yawOf(heading);
 
@@ -36,9 +41,39 @@ void JetSkiController::onPhysicsStep()
     const Vec3 tumble{spin.x, 0.0f, spin.z};
     body->addTorque(Vec3{0.0f, yawAcceleration, 0.0f} - tumble * kWaterRotationDamping, ForceMode::Acceleration);
 
+    holdLine(*body, heading);
+}
+
+void JetSkiController::holdLine(RigidBody& body, Quat heading) const
+{
+    // The keel kills sideways slip at `grip` per second and hands the speed it takes to the
+    // way the hull points, the more the nearer it points along the path: in a steady turn
+    // the jet ski keeps most of its speed, while a sideways shove is simply stopped.
+    const float dt = engine().time().deltaTime();
+    const Vec3 ahead = forwardOf(heading);
     const Vec3 side = rightOf(heading);
-    const float slip = glm::dot(body->velocity(), side);
-    body->addForce(side * (-slip * grip), ForceMode::Acceleration);
+    const Vec3 v = body.velocity();
+    const float along = glm::dot(v, ahead);
+    const float slip = glm::dot(v, side);
+    const float speed = std::hypot(along, slip);
+    if (!(speed > 1e-4f)) return;
+    const float slipAfter = slip * (1.0f - std::min(grip * dt, 1.0f));
+    const float handedOn = std::fabs(along) / speed * (slip * slip - slipAfter * slipAfter);
+    const float alongAfter = std::copysign(std::sqrt(along * along + handedOn), along);
+    body.addForce(ahead * (alongAfter - along) + side * (slipAfter - slip), ForceMode::VelocityChange);
+}
+
+void JetSkiController::planeOnRamp(RigidBody& body) const
+{
+    // A wet hull planes up a ramp: it keeps the speed it met the ramp with, less only what the
+    // climb costs, instead of what the ramp's surface friction would take.
+    const float g = glm::length(engine().physics().gravity());
+    const float climb = body.position().y - rampEntryHeight_;
+    const float target = std::sqrt(std::max(rampEntrySpeed_ * rampEntrySpeed_ - 2.0f * g * climb, 0.0f));
+    const Vec3 v = body.velocity();
+    const float speed = glm::length(v);
+    if (!(speed > 0.1f) || speed >= target) return;
+    body.addForce(v * (target / speed - 1.0f), ForceMode::VelocityChange);
 }
 
 } // namespace wf

@@ -116,6 +116,7 @@ public:
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] std::uint32_t framebuffer() const { return fbo_; }
+    [[nodiscard]] std::uint32_t colorTexture() const { return color_; }
 
 private:
     void release();

@@ -46,8 +46,9 @@ struct Range {
     char32_t last;
 };
 
-// Printable ASCII, Latin-1 and the typographic quotes, dashes, bullet and ellipsis.
-constexpr std::array<Range, 3> kRanges{{{0x20, 0x7E}, {0xA0, 0xFF}, {0x2013, 0x2026}}};
+// Printable ASCII, Latin-1, the typographic quotes, dashes, bullet, ellipsis and angle quotes,
+// and the two stars the rating prompt draws.
+constexpr std::array<Range, 4> kRanges{{{0x20, 0x7E}, {0xA0, 0xFF}, {0x2013, 0x203A}, {0x2605, 0x2606}}};
 
 int nextPowerOfTwo(int v)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Handle.h"
 #include "platform/math/Types.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/Component.h"
@@ -17,9 +18,15 @@ namespace wf {
 ///
 /// The paint is the model's own colours times `color`; a MaterialRef on the same node adds its
 /// material (surface finish and tint, and for the water its texture placement). `emission`
-/// (0..1) makes the surface glow regardless of light (gate markers). An unknown shape draws
-/// nothing, with one log line from the renderer. Only an enabled renderer on an active node
-/// is drawn; a node without one has its solid colliders drawn in a neutral grey instead.
+/// (0..1) makes the surface glow regardless of light (gate markers). With an `anchor` the model
+/// is drawn where that node is (a look chosen on an object's root but carried by a part that
+/// moves on its own, as a jet ski's body that flips); while the anchor is inactive it is not
+/// drawn, and once the anchor is destroyed it is drawn at its own node.
+///
+/// An unknown shape draws nothing, with one log line from the renderer; "None" draws nothing
+/// on purpose. Only an enabled renderer on an active node is drawn. A MeshRenderer (enabled or
+/// not) on a node or an ancestor stands for the object's look, so those colliders stay
+/// invisible; a node with none has its solid colliders drawn in a neutral grey instead.
 class MeshRenderer : public Component {
 public:
     static void describe(TypeBuilder<MeshRenderer>& t);
@@ -34,6 +41,10 @@ public:
     void setRotation(Quat rotation) { rotation_ = rotation; }
     [[nodiscard]] Color color() const { return color_.clamped(); }
     void setColor(Color color) { color_ = color.clamped(); }
+    /// The node the model is drawn at, or nullptr for its own.
+    [[nodiscard]] SceneNode* anchor() const { return anchor_.get(); }
+    [[nodiscard]] bool hasAnchor() const { return !anchor_.id().isNull(); }
+    void setAnchor(SceneNode* node) { anchor_ = Handle<SceneNode>(node); }
     /// 0..1; other values are clamped.
     [[nodiscard]] float emission() const;
     void setEmission(float emission) { emission_ = emission; }
@@ -45,6 +56,7 @@ private:
     Quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     float emission_ = 0.0f;
+    Handle<SceneNode> anchor_;
 };
 
 } // namespace wf

@@ -65,6 +65,7 @@ void ramp(MeshBuilder& b)
         b.color(0.72f * tone, 0.52f * tone, 0.32f * tone).box({6.0f, 0.08f, plank - 0.06f}, {0, 0.21f, z});
     }
     for (const float side : {1.0f, -1.0f}) {
+        b.at(Vec3(0.0f));
         for (int i = 0; i < planks; ++i) {
             const float z = -6.0f + (static_cast<float>(i) + 0.5f) * plank;
             b.color(i % 2 == 0 ? kSignalOrange : kWhite).box({0.22f, 0.22f, plank}, {side * 2.95f, 0.36f, z});

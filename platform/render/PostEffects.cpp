@@ -12,14 +12,15 @@ namespace wf {
 float motionBlurKeep(float blurAmount, bool extraBlur)
 {
     const float amount = std::isnan(blurAmount) ? 0.0f : std::clamp(blurAmount, 0.0f, 1.0f);
-    const float keep = amount * 0.85f;
-    return extraBlur ? std::min(keep + 0.5f * (1.0f - keep), 0.93f) : std::min(keep, 0.85f);
+    // Kept per frame at 60 fps: 0.5 leaves a trail of about three frames, 0.75 of about eight.
+    const float keep = amount * 0.6f;
+    return extraBlur ? std::min(keep + 0.5f * (1.0f - keep), 0.8f) : std::min(keep, 0.6f);
 }
 
 float radialBlurReach(float strength)
 {
     if (!(strength > 0.0f)) return 0.0f;
-    return std::min(strength * 0.6f, 0.35f);
+    return std::min(strength * 0.4f, 0.25f);
 }
 
 bool PostEffects::initialise(Log& log)

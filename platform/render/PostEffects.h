@@ -34,11 +34,12 @@ private:
     std::uint32_t emptyVao_ = 0;
 };
 
-/// The share of the previous picture a motion blur keeps: its amount, capped so a trail fades
-/// within a few frames, and longer with the extra-blur switch.
+/// The share of the previous picture a motion blur keeps each frame: 0.6 of its amount (at
+/// most 0.6, so a trail fades within a few frames and the course stays readable), and half
+/// of what is left on top with the extra-blur switch (at most 0.8).
 [[nodiscard]] float motionBlurKeep(float blurAmount, bool extraBlur);
 /// How far along its line a radial smear reaches for the shared strength (0 none, capped at
-/// 0.35 so the picture stays readable at any speed).
+/// 0.25 so the picture stays readable at any speed).
 [[nodiscard]] float radialBlurReach(float strength);
 
 } // namespace wf

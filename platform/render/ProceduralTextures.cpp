@@ -2,33 +2,60 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace wf {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-/// Ripple height at (u, v) in 0..1 of the tile; whole-number frequencies make it seamless.
+/// A lattice value in 0..1 that repeats every `period` cells.
+float lattice(int x, int y, int period, unsigned seed)
+{
+    x = ((x % period) + period) % period;
+    y = ((y % period) + period) % period;
+    unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^ seed * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
+}
+
+/// Smooth value noise over the tile (u, v in 0..1), `period` cells across, seamless.
+float tileNoise(float u, float v, int period, unsigned seed)
+{
+    const float x = u * static_cast<float>(period);
+    const float y = v * static_cast<float>(period);
+    const float fx = std::floor(x);
+    const float fy = std::floor(y);
+    const int ix = static_cast<int>(fx);
+    const int iy = static_cast<int>(fy);
+    const float tx = x - fx;
+    const float ty = y - fy;
+    const float sx = tx * tx * (3.0f - 2.0f * tx);
+    const float sy = ty * ty * (3.0f - 2.0f * ty);
+    const float a = lattice(ix, iy, period, seed);
+    const float b = lattice(ix + 1, iy, period, seed);
+    const float c = lattice(ix, iy + 1, period, seed);
+    const float d = lattice(ix + 1, iy + 1, period, seed);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+/// Ripple height at (u, v) in 0..1 of the tile: ridged noise (sharp crests, broad troughs, as
+/// wind ripples have) over a gently warped domain, so no straight line runs through it.
 float ripples(float u, float v)
 {
-    struct Wave {
-        float fu, fv, phase, weight;
-    };
-    constexpr Wave waves[] = {
-        {3, 1, 0.3f, 1.0f}, {-2, 3, 1.7f, 0.8f}, {5, -2, 4.1f, 0.55f}, {1, 6, 2.2f, 0.45f},
-        {-7, -3, 5.3f, 0.3f}, {9, 4, 0.9f, 0.22f}, {-4, 11, 3.6f, 0.18f},
-    };
+    const float wu = u + 0.06f * (tileNoise(u, v, 3, 91u) - 0.5f);
+    const float wv = v + 0.06f * (tileNoise(u, v, 3, 37u) - 0.5f);
+    constexpr int periods[] = {5, 9, 17, 31};
+    constexpr float weights[] = {1.0f, 0.55f, 0.3f, 0.16f};
     float h = 0.0f;
     float total = 0.0f;
-    for (const Wave& w : waves) {
-        // Sharp crests and broad troughs, as wind ripples have.
-        const float s = 0.5f + 0.5f * std::sin(kTwoPi * (w.fu * u + w.fv * v) + w.phase);
-        h += w.weight * s * s * s;
-        total += w.weight;
+    for (int i = 0; i < 4; ++i) {
+        const float n = tileNoise(wu, wv, periods[i], 11u + static_cast<unsigned>(i));
+        const float ridge = 1.0f - std::abs(2.0f * n - 1.0f);
+        h += weights[i] * ridge * ridge;
+        total += weights[i];
     }
     return h / total;
 }
@@ -74,38 +101,39 @@ Image waterDropsTexture(int width, int height, unsigned seed)
     const float h = static_cast<float>(image.height);
     const int drops = 70;
     for (int i = 0; i < drops; ++i) {
-        // A drop, more of them toward the edges, with a short run-off streak below it.
+        // A drop, more of them toward the edges, some with a trail above.
         float cx = next();
         cx = cx < 0.5f ? 0.5f * std::pow(2.0f * cx, 1.6f) : 1.0f - 0.5f * std::pow(2.0f * (1.0f - cx), 1.6f);
         const float cy = next();
         const float radius = (0.006f + 0.02f * next() * next()) * w;
-        const float streak = next() < 0.35f ? radius * (2.0f + 5.0f * next()) : 0.0f;
+        const float streak = next() < 0.2f ? radius * (1.0f + 2.0f * next()) : 0.0f;
         const int x0 = std::max(0, static_cast<int>(cx * w - radius - 2));
         const int x1 = std::min(image.width - 1, static_cast<int>(cx * w + radius + 2));
-        const int y0 = std::max(0, static_cast<int>(cy * h - radius - 2));
-        const int y1 = std::min(image.height - 1, static_cast<int>(cy * h + radius + streak + 2));
+        const int y0 = std::max(0, static_cast<int>(cy * h - radius - streak - 2));
+        const int y1 = std::min(image.height - 1, static_cast<int>(cy * h + radius + 2));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const float px = static_cast<float>(x) - cx * w;
                 const float py = static_cast<float>(y) - cy * h;
-                // Below the drop its streak: a narrower capsule running down `streak` pixels.
-                const bool inStreak = streak > 0.0f && py > 0.0f;
-                const float sx = inStreak ? px / 0.55f : px;
-                const float sy = inStreak ? std::max(0.0f, py - streak) : py;
+                // Above the drop the trail it left running down: a narrower capsule `streak` long.
+                const bool inStreak = streak > 0.0f && py < 0.0f;
+                const float sx = inStreak ? px / 0.3f : px;
+                const float sy = inStreak ? std::min(0.0f, py + streak) : py;
                 const float rr = std::hypot(sx, sy) / radius;
                 if (rr >= 1.0f) continue;
                 // Bright rim and a highlight toward the upper left, as light bends in a drop.
                 const float rim = std::pow(rr, 4.0f);
                 const float highlight = std::max(0.0f, 1.0f - std::hypot(px / radius + 0.35f, py / radius + 0.35f) * 2.5f);
                 const float edge = 1.0f - std::pow(rr, 12.0f);
-                const float alpha = std::clamp(0.22f + 0.5f * rim + 0.6f * highlight, 0.0f, 1.0f) * edge;
+                const float alpha = std::clamp(0.04f + 0.32f * rim + 0.7f * highlight, 0.0f, 1.0f) * edge * (inStreak ? 0.6f : 1.0f);
                 std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
-                const float old = static_cast<float>(p[3]) / 255.0f;
-                const float a = std::max(old, alpha);
-                p[0] = toByte(0.85f + 0.15f * highlight);
-                p[1] = toByte(0.92f + 0.08f * highlight);
-                p[2] = 255;
-                p[3] = toByte(a);
+                if (alpha <= static_cast<float>(p[3]) / 255.0f) continue;
+                // Dark at the rim where the drop bends the light away, white where it glints.
+                const float glint = std::clamp(highlight * 1.6f, 0.0f, 1.0f);
+                p[0] = toByte(0.22f + 0.78f * glint);
+                p[1] = toByte(0.27f + 0.73f * glint);
+                p[2] = toByte(0.33f + 0.67f * glint);
+                p[3] = toByte(alpha);
             }
         }
     }

@@ -18,11 +18,11 @@ struct Image {
 };
 
 /// The water's detail texture, seamless when tiled: red and green hold the slope of a field
-/// of crossing ripples (0.5 is flat), blue its height (crests bright), alpha is opaque.
+/// of wind ripples (0.5 is flat), blue its height (crests bright), alpha is opaque.
 [[nodiscard]] Image waterTexture(int size);
 
-/// Drops and streaks of water on a lens: white-blue with the coverage in alpha, clear
-/// elsewhere. Seeded, so every run shows the same drops.
+/// Drops of water on a lens with the trails they left: dark rims and white glints with the
+/// coverage in alpha, clear elsewhere. Seeded, so every run shows the same drops.
 [[nodiscard]] Image waterDropsTexture(int width, int height, unsigned seed);
 
 } // namespace wf

@@ -17,6 +17,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t)
         .field("rotation", &MeshRenderer::rotation_)
         .field("color", &MeshRenderer::color_)
         .field("emission", &MeshRenderer::emission_)
+        .field("anchor", &MeshRenderer::anchor_)
         .operation("SetShape", &MeshRenderer::setShape)
         .describedAs([](const MeshRenderer& r) { return r.shape(); });
 }

@@ -65,9 +65,15 @@ void applyFinish(DrawItem& item, const Finish& f, bool painted)
     }
 }
 
-void addRenderer(const MeshRenderer& r, const glm::mat4& nodeModel, const Finish& finish, SceneContents& out)
+void addRenderer(const MeshRenderer& r, glm::mat4 nodeModel, Vec3 scale, const Finish& finish, SceneContents& out)
 {
     if (r.shape() == kNoShape || r.shape().empty()) return;
+    if (r.hasAnchor()) {
+        if (const SceneNode* anchor = r.anchor()) {
+            if (!anchor->activeInHierarchy()) return;
+            nodeModel = glm::scale(pose(anchor->position(), anchor->rotation()), scale);
+        }
+    }
     DrawItem item;
     item.source = r.id();
     item.shape = r.shape();
@@ -143,7 +149,7 @@ void visit(const SceneNode& node, Vec3 scale, bool covered, SceneContents& out)
         const Component& c = node.component(i);
         if (c.isDestroyed()) continue;
         if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&c)) {
-            if (renderer->enabled()) addRenderer(*renderer, nodeModel, finish, out);
+            if (renderer->enabled()) addRenderer(*renderer, nodeModel, scale, finish, out);
         } else if (const auto* scenery = dynamic_cast<const Scenery*>(&c)) {
             if (scenery->enabled()) addScenery(*scenery, nodeModel, out);
         } else if (const auto* collider = dynamic_cast<const Collider*>(&c)) {

@@ -148,7 +148,8 @@ void main() {
     vec3 body = mix(uWaterDeep, uWaterShallow, 0.3 + 0.5 * t1.b * detail) * (0.6 + 0.4 * facing) * uTint.rgb;
     vec3 c = mix(body, sky, fresnel);
     vec3 h = normalize(uSunDir + v);
-    c += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * 1.6;
+    // The glint grows toward grazing angles, as the reflected share of light does.
+    c += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * (0.15 + 2.0 * fresnel);
     float foam = smoothstep(0.55, 0.9, t1.b * t2.b * 1.7) * detail;
     c = mix(c, vec3(0.9, 0.95, 1.0), foam * 0.35);
     fragColor = vec4(applyFog(c, vWorld, uEye), 1.0);
@@ -325,7 +326,7 @@ uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;   // local position from the centre (pixels, y down), corner radius, mode
-in vec4 vFill;    // fill method, fill origin, fill amount, border width (pixels)
+in vec4 vFill;    // fill method, fill origin, fill amount, border width (pixels; negative: outline only)
 in vec2 vHalf;    // half size, pixels
 out vec4 fragColor;
 float roundedBox(vec2 p, vec2 b, float r) {
@@ -357,7 +358,13 @@ void main() {
         c.a *= texture(uTexture, vUv).r;
     } else {
         float d = roundedBox(p, vHalf, vShape.z);
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
+        if (vFill.w < 0.0) {
+            // An outline of that thickness just inside the edge.
+            float t = -vFill.w * 0.5;
+            c.a *= clamp(0.5 - (abs(d + t) - t), 0.0, 1.0);
+        } else {
+            c.a *= clamp(0.5 - d, 0.0, 1.0);
+        }
         if (vFill.w > 0.0) c.rgb *= mix(1.0, 0.55, smoothstep(-vFill.w - 1.0, -vFill.w, d));
         if (mode == 2) c *= texture(uTexture, vUv);
     }

@@ -61,6 +61,11 @@ void UiBatch::rect(const PixelBox& box, glm::vec4 top, glm::vec4 bottom, float r
     quad(box, {0, 0, 1, 1}, top, bottom, radius, 0.0f, fill, border, 0);
 }
 
+void UiBatch::outline(const PixelBox& box, glm::vec4 color, float radius, float thickness)
+{
+    quad(box, {0, 0, 1, 1}, color, color, radius, 0.0f, {}, -std::max(thickness, 0.5f), 0);
+}
+
 void UiBatch::image(const PixelBox& box, std::uint32_t texture, glm::vec4 color, float radius, UiFill fill,
                     bool flipVertically)
 {

@@ -35,6 +35,8 @@ public:
     void rect(const PixelBox& box, glm::vec4 top, glm::vec4 bottom, float radius = 0.0f, float border = 0.0f,
               UiFill fill = {});
     void rect(const PixelBox& box, glm::vec4 color, float radius = 0.0f) { rect(box, color, color, radius); }
+    /// Only a rim of `thickness` pixels inside the rounded edge.
+    void outline(const PixelBox& box, glm::vec4 color, float radius, float thickness);
     /// A picture from an RGBA texture (rows from the top), tinted and clipped like rect().
     void image(const PixelBox& box, std::uint32_t texture, glm::vec4 color, float radius = 0.0f, UiFill fill = {},
                bool flipVertically = false);

@@ -6,7 +6,9 @@
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <optional>
 #include <utility>
 
@@ -60,6 +62,9 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const WindowSettings& settings, std
 {
     glfwSetErrorCallback(onError);
     lastError().clear();
+    // Started once per process (a second call does nothing) and never ended: ending it unloads
+    // the GL driver, whose remaining allocations the leak checker then reports as ours, and a
+    // later window would load the driver all over again.
     if (!glfwInit()) {
         why = "the window system cannot start: " + lastError();
         return nullptr;
@@ -72,7 +77,6 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const WindowSettings& settings, std
     GLFWwindow* handle = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
     if (!handle) {
         why = "no OpenGL 3.3 core window can be opened: " + lastError();
-        glfwTerminate();
         return nullptr;
     }
     glfwMakeContextCurrent(handle);
@@ -87,8 +91,9 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const WindowSettings& settings, std
 
 GlfwWindow::~GlfwWindow()
 {
+    // Destroying the window gives back a full-screen monitor's mode. The library itself stays
+    // up until the process ends (see open()).
     glfwDestroyWindow(window_);
-    glfwTerminate();
 }
 
 GlfwWindow* GlfwWindow::self(GLFWwindow* window)
@@ -219,6 +224,11 @@ std::string GlfwWindow::contextDescription() const
     return fmt::format("OpenGL {} ({})", text(GL_VERSION), text(GL_RENDERER));
 }
 
-double GlfwWindow::now() { return glfwGetTime(); }
+double GlfwWindow::now() const { return glfwGetTime(); }
+
+void GlfwWindow::sleep(double seconds)
+{
+    if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 } // namespace wf

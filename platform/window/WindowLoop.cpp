@@ -4,8 +4,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 
-#include <chrono>
-#include <thread>
 
 namespace wf {
 namespace {
@@ -27,7 +25,7 @@ void fitCanvasesToWindow(Engine& engine, Vec2 framebufferPixels)
     }
 }
 
-WindowLoop::WindowLoop(Engine& engine, GlfwWindow& window, Draw draw, WindowAudio* audio, Settings settings)
+WindowLoop::WindowLoop(Engine& engine, WindowSurface& window, Draw draw, WindowAudio* audio, Settings settings)
     : engine_(engine), window_(window), draw_(std::move(draw)), audio_(audio), settings_(settings), pointer_(engine)
 {
     engine_.setRenderHook([this] {
@@ -74,7 +72,7 @@ void WindowLoop::drawStill()
 
 void WindowLoop::run(const Hooks& hooks)
 {
-    pacer_.restart(GlfwWindow::now());
+    pacer_.restart(window_.now());
     for (;;) {
         engine_.input().beginFrame();
         handleEvents(still_ ? window_.waitAndPoll(kStillRedrawSeconds) : window_.poll());
@@ -91,7 +89,7 @@ void WindowLoop::run(const Hooks& hooks)
         if (still_) {
             still_ = false;
             if (audio_) audio_->setMuted(false);
-            pacer_.restart(GlfwWindow::now());
+            pacer_.restart(window_.now());
         }
 
         mixer_.apply(window_.readControls(), pointer_.onScreenAxes(), engine_.input());
@@ -104,9 +102,9 @@ void WindowLoop::run(const Hooks& hooks)
             start = static_cast<double>(frames_) / kFixedFramesPerSecond;
             end = static_cast<double>(frames_ + 1) / kFixedFramesPerSecond;
             dt = 1.0f / kFixedFramesPerSecond;
-            pacer_.restart(GlfwWindow::now());
+            pacer_.restart(window_.now());
         } else {
-            dt = pacer_.frameStarts(GlfwWindow::now());
+            dt = pacer_.frameStarts(window_.now());
             start = engine_.time().unscaledTime();
             end = start + static_cast<double>(dt);
         }
@@ -120,8 +118,8 @@ void WindowLoop::run(const Hooks& hooks)
         if (!carryOn || engine_.quitRequested()) break;
 
         if (settings_.paced) {
-            const double wait = pacer_.waitBeforeNext(GlfwWindow::now(), engine_.time().targetFrameRate());
-            if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            const double wait = pacer_.waitBeforeNext(window_.now(), engine_.time().targetFrameRate());
+            if (wait > 0.0) window_.sleep(wait);
         }
     }
 }

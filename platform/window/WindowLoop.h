@@ -3,8 +3,8 @@
 #include "platform/ui/Vec2.h"
 #include "platform/window/ControlMixer.h"
 #include "platform/window/FramePacer.h"
-#include "platform/window/GlfwWindow.h"
 #include "platform/window/PointerRouter.h"
+#include "platform/window/WindowSurface.h"
 
 #include <functional>
 #include <vector>
@@ -37,10 +37,10 @@ public:
     struct Hooks {
         /// Before a frame that runs from `start` to `end` (unscaled seconds), after the
         /// controls were read; false ends the loop before this frame.
-        std::function<bool(double start, double end)> beforeFrame;
+        std::function<bool(double start, double end)> beforeFrame = {};
         /// After the frame was drawn, before the swap (the picture is in the back buffer);
         /// false ends the loop after this frame.
-        std::function<bool()> afterDraw;
+        std::function<bool()> afterDraw = {};
     };
 
     struct Settings {
@@ -51,7 +51,7 @@ public:
     };
 
     /// All must outlive the loop; `audio` may be null (no sound at all).
-    WindowLoop(Engine& engine, GlfwWindow& window, Draw draw, WindowAudio* audio, Settings settings);
+    WindowLoop(Engine& engine, WindowSurface& window, Draw draw, WindowAudio* audio, Settings settings);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -72,7 +72,7 @@ private:
     void drawStill();
 
     Engine& engine_;
-    GlfwWindow& window_;
+    WindowSurface& window_;
     Draw draw_;
     WindowAudio* audio_;
     Settings settings_;

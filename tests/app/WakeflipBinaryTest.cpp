@@ -80,9 +80,9 @@ TEST_F(WakeflipBinary, GameplaySceneRunsForASecond)
         EXPECT_TRUE(l.contains("t") && l.contains("type")) << l.dump();
 }
 
-TEST_F(WakeflipBinary, ScriptOnThePlaceholderScenes)
+TEST_F(WakeflipBinary, ScriptOnTheFrontEndScene)
 {
-    const auto script = dir_.write("run.txt", "# placeholder scene 0 has a Mainmenu node\n"
+    const auto script = dir_.write("run.txt", "# scene 0 holds the menu root, inactive during the splash\n"
                                               "0 axis Vertical 1\n"
                                               "0.5 key Escape\n"
                                               "0.5 get Mainmenu\n"
@@ -97,7 +97,7 @@ TEST_F(WakeflipBinary, ScriptOnThePlaceholderScenes)
     EXPECT_EQ(gets[0], (json{{"t", 0.5},
                              {"type", "get"},
                              {"target", "Mainmenu"},
-                             {"value", {{"path", "Mainmenu"}, {"active", true}, {"position", {0, 0, 0}}}}}));
+                             {"value", {{"path", "Mainmenu"}, {"active", false}, {"position", {0, 0, 0}}}}}));
     const auto errors = test::ofType(lines, "error");
     ASSERT_EQ(errors.size(), 2u) << o.out;
     EXPECT_EQ(errors[0]["t"], 1);

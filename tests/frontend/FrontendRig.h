@@ -34,6 +34,11 @@ struct Happening {
 };
 
 class FrontendRig {
+    // First, so the record outlives the engine, whose shutdown may still report.
+    std::vector<Happening> record_;
+    std::string lastAdRequest_;
+    std::int64_t lastAdFrame_ = -1;
+
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -90,10 +95,6 @@ public:
 
 private:
     void note(std::string what);
-
-    std::vector<Happening> record_;
-    std::string lastAdRequest_;
-    std::int64_t lastAdFrame_ = -1;
 };
 
 } // namespace wf::test

@@ -53,7 +53,7 @@ TEST(LevelSelection, TheStoredCountOpensTheFirstLevels)
         rig.openLevelSelection();
         EXPECT_EQ(openLevels(rig), firstOpen(c.open));
         EXPECT_EQ(rig.menu().LevelsUnlocked, c.open);
-        EXPECT_EQ(rig.matching("log LevelsUnlocked").size(), c.logs ? 1u : 0u);
+        EXPECT_EQ(rig.matching("log Stored \"LevelsUnlocked\"").size(), c.logs ? 1u : 0u);
     }
 }
 
@@ -78,7 +78,12 @@ TEST(LevelSelection, PickingLevelSevenStoresItReportsItAndLoadsTheGameplaySceneA
     EXPECT_EQ(rig.menu().LevelNo, 7);
     rig.run(1.0 / 60.0);
     EXPECT_TRUE(rig.inGameplay());
-    EXPECT_THAT(rig.whats(), ElementsAreArray({
+    // What the ad substitutes log on the way is theirs.
+    Strings game;
+    for (const std::string& w : rig.whats()) {
+        if (!w.starts_with("log ") || w == "log loddin 2") game.push_back(w);
+    }
+    EXPECT_THAT(game, ElementsAreArray({
                                  "store LevelNo=7",
                                  "store currentLevel=7",
                                  "interstitial 2",
@@ -171,6 +176,7 @@ TEST(LevelSelection, TheVideoOfferOnLevelSelectionOpensALevelWhenTheVideoIsWatch
 TEST(LevelSelection, JSelectionStaysSetThroughLevelSelection)
 {
     FrontendRig rig;
+    rig.store("JetSki1", 0); // written by the set-up of the run's first visit
     MainMenuController::JSselection = true;
     MainMenuController::enjoyingPannelNumber = 1;
     rig.loadFrontend();

@@ -4,8 +4,7 @@
 #include "FrontendRig.h"
 
 #include "platform/camera/AutoFollowCamera.h"
-#include "platform/registry/ComponentRegistry.h"
-#include "platform/scene/ScriptComponent.h"
+#include "ui/ingame/BackButton.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TweenPanel.h"
 
@@ -196,25 +195,22 @@ TEST(MenuNavigation, MMToBSIsAvailableByName)
     EXPECT_EQ(rig.count("custom Play Clicked"), 0);
 }
 
-/// Stands in for the back-key script, which another module brings.
-class BackKeyProbe : public ScriptComponent {
-public:
-    static void describe(TypeBuilder<BackKeyProbe>& t) { t.operation("EscapePressed", &BackKeyProbe::EscapePressed); }
-    void EscapePressed() { ++presses; }
-    int presses = 0;
-};
-
-TEST(MenuNavigation, ExitAsksTheBackKeyForTheExitQuestion)
+TEST(MenuNavigation, ExitOpensTheExitQuestionOfTheBackKey)
 {
     FrontendRig rig;
     rig.openMainMenu();
     ASSERT_TRUE(rig.click("Mainmenu/MMPanel/Exit"));
-    EXPECT_EQ(rig.count("log Exit: there is no BackButton to ask the exit question"), 1);
+    auto* back = rig.node("BackButton").getComponent<BackButton>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->panelShowed());
+    EXPECT_TRUE(rig.active("BackButton/PanelBg"));
+    EXPECT_EQ(rig.engine.time().timeScale(), 0.0f);
 
-    rig.engine.registry().add<BackKeyProbe>("BackButton");
-    auto& probe = rig.node("BackButton").addComponent<BackKeyProbe>();
+    // Without a back key the button only says so.
+    rig.engine.destroyImmediate(*back);
+    rig.clear();
     ASSERT_TRUE(rig.click("Mainmenu/MMPanel/Exit"));
-    EXPECT_EQ(probe.presses, 1);
+    EXPECT_THAT(rig.whats(), ::testing::ElementsAre("log Exit: there is no BackButton to ask the exit question"));
 }
 
 } // namespace

@@ -190,6 +190,11 @@ TEST(Splash, ReturnsFollowTheFlagsAsTheInGameChoicesLeaveThem)
         EXPECT_EQ(rig.count("custom MainMenu Splash"), 1);
         EXPECT_EQ(rig.matching("interstitial 0").size(), 1u) << fmt::format("{}", fmt::join(rig.whats(), "\n"));
         EXPECT_EQ(MainMenuController::enjoyingPannelNumber, returnsSoFar);
+        // The ad manager and the back key of the first start carry on; the new copies are gone.
+        for (const char* survivor : {"AdsManager", "BackButton"}) {
+            EXPECT_EQ(rig.engine.activeScene().findPath(survivor), nullptr) << survivor;
+            EXPECT_NE(rig.engine.persistentScene().findPath(survivor), nullptr) << survivor;
+        }
     }
 }
 

@@ -13,16 +13,16 @@ namespace wf {
 
 void OnScreenJoystick::describe(TypeBuilder<OnScreenJoystick>& t)
 {
-    t.field("axis", &OnScreenJoystick::axisName_)
-        .field("radius", &OnScreenJoystick::radius_)
-        .field("knob", &OnScreenJoystick::knob_)
+    t.field("axis", &OnScreenJoystick::axis)
+        .field("radius", &OnScreenJoystick::radius)
+        .field("knob", &OnScreenJoystick::knob)
         .describedAs([](const OnScreenJoystick& j) { return j.deflection(); });
 }
 
-void OnScreenJoystick::onCreate()
+void OnScreenJoystick::onEnable()
 {
-    axis_ = Input::axisFromName(axisName_);
-    if (!axis_) engine().log().writef("Joystick {}: unknown axis \"{}\"; it feeds nothing", node().path(), axisName_);
+    axis_ = Input::axisFromName(axis);
+    if (!axis_) engine().log().writef("Joystick {}: unknown axis \"{}\"; it feeds nothing", node().path(), axis);
 }
 
 void OnScreenJoystick::onDisable() { pointerReleased(); }
@@ -51,9 +51,9 @@ void OnScreenJoystick::pointerReleased()
     setDeflection(0.0f);
 }
 
-std::optional<float> OnScreenJoystick::axisValue(Input::Axis axis) const
+std::optional<float> OnScreenJoystick::axisValue(Input::Axis a) const
 {
-    if (!axis_ || axis != *axis_) return std::nullopt;
+    if (!axis_ || a != *axis_) return std::nullopt;
     return deflection_;
 }
 
@@ -68,15 +68,15 @@ void OnScreenJoystick::follow(Vec2 canvasPoint)
 {
     const Vec2 offset = canvasPoint - placementOf(node()).rect.center();
     const float along = axis_ == Input::Axis::Vertical ? offset.y : offset.x;
-    setDeflection(along / radius());
+    setDeflection(along / fullDeflection());
 }
 
 void OnScreenJoystick::setDeflection(float deflection)
 {
     deflection_ = std::isnan(deflection) ? 0.0f : std::clamp(deflection, -1.0f, 1.0f);
-    if (UIRect* knob = knob_.get()) {
-        const float along = deflection_ * radius();
-        knob->setAnchoredPosition(axis_ == Input::Axis::Vertical ? Vec2{0.0f, along} : Vec2{along, 0.0f});
+    if (UIRect* drawn = knob.get()) {
+        const float along = deflection_ * fullDeflection();
+        drawn->setAnchoredPosition(axis_ == Input::Axis::Vertical ? Vec2{0.0f, along} : Vec2{along, 0.0f});
     }
 }
 

@@ -21,38 +21,40 @@ class UIRect;
 /// A press inside the stick's shown rectangle takes the pointer until it is released. The
 /// deflection is the pointer's offset from the rectangle's centre along the stick's axis (x for
 /// Horizontal, y for Vertical, canvas units) divided by `radius`, limited to -1..1, and the
-/// `knob` is drawn that far from the centre. Letting go, disabling or hiding the stick (the
-/// controls hide on pause and on the back key) centres it, so a hidden stick never holds the
-/// jet ski's throttle.
+/// `knob` is drawn that far from the centre (`radius` away at full deflection). Letting go,
+/// disabling or hiding the stick (the controls hide on pause and on the back key) centres it,
+/// so a hidden stick never holds the jet ski's throttle.
 class OnScreenJoystick : public Component, public OnScreenControl {
 public:
     static void describe(TypeBuilder<OnScreenJoystick>& t);
+
+    /// The axis it feeds: "Horizontal" or "Vertical".
+    std::string axis = "Horizontal";
+    /// Canvas units of full deflection.
+    float radius = 110.0f;
+    /// The knob drawn at the deflection; optional.
+    Handle<UIRect> knob;
 
     bool pointerPressed(glm::vec2 windowPoint) override;
     void pointerMoved(glm::vec2 windowPoint) override;
     void pointerReleased() override;
     /// The deflection for the stick's own axis, nothing for the other one.
-    [[nodiscard]] std::optional<float> axisValue(Input::Axis axis) const override;
+    [[nodiscard]] std::optional<float> axisValue(Input::Axis a) const override;
 
     [[nodiscard]] bool held() const { return held_; }
     /// -1..1; 0 while not held.
     [[nodiscard]] float deflection() const { return deflection_; }
-    /// The axis it feeds; nothing when scene data named no axis.
-    [[nodiscard]] std::optional<Input::Axis> axis() const { return axis_; }
-    /// Canvas units of full deflection; at least 1.
-    [[nodiscard]] float radius() const { return radius_ < 1.0f ? 1.0f : radius_; }
+    /// The axis it feeds, as read when it was last enabled; nothing for a name that is no axis.
+    [[nodiscard]] std::optional<Input::Axis> fedAxis() const { return axis_; }
 
-    void onCreate() override;
+    void onEnable() override;
     void onDisable() override;
 
 private:
+    [[nodiscard]] float fullDeflection() const { return radius < 1.0f ? 1.0f : radius; }
     [[nodiscard]] std::optional<Vec2> toCanvas(glm::vec2 windowPoint) const;
     void follow(Vec2 canvasPoint);
     void setDeflection(float deflection);
-
-    std::string axisName_ = "Horizontal";
-    float radius_ = 110.0f;
-    Handle<UIRect> knob_;
 
     std::optional<Input::Axis> axis_;
     bool held_ = false;

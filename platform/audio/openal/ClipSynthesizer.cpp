@@ -83,11 +83,13 @@ std::vector<std::int16_t> synthesizeClip(const AudioClip& clip, int sampleRate)
         phase += hz / sampleRate;
         phase -= std::floor(phase);
 
-        // One-pole low-pass, rescaled so its output stays about as loud whatever the cutoff.
+        // One-pole low-pass, rescaled so its output keeps a spread of about 0.3 whatever the
+        // cutoff (the filter leaves sqrt(a / (2 - a)) of the input's), so it seldom clips:
+        // clipped noise turns harsh again.
         const double cutoff = std::min(8.0 * hz, 0.45 * sampleRate);
         const auto a = static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate));
         filtered += a * (noise.next() - filtered);
-        const float loudness = std::min(8.0f, std::sqrt((2.0f - a) / a));
+        const float loudness = std::min(8.0f, 0.5f * std::sqrt((2.0f - a) / a));
         const float noisePart = std::clamp(filtered * loudness, -1.0f, 1.0f);
 
         const float tonePart = hz < nyquist ? tone(s.waveform, phase) : 0.0f;

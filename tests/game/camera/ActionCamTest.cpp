@@ -165,13 +165,16 @@ TEST_F(ActionZone, WholeTimelineRunsInRealTime)
 TEST_F(ActionZone, SlowMotionStillStepsPhysicsEveryFiftiethOfARealSecond)
 {
     auto& counter = rig.node("Counter").addComponent<StepCounter>();
+    rig.runFor(0.5);
+    counter.steps = 0;
     rig.runFor(1.0);
     const int normal = counter.steps;
     zone->onTriggerEnter(*hull);
+    rig.runFor(0.5); // the time left over from the longer step is spent in short ones first
     counter.steps = 0;
     rig.runFor(1.0);
-    EXPECT_NEAR(counter.steps, normal, 1) << "0.25 s of game time in 0.005 s steps";
     EXPECT_NEAR(normal, 50, 1);
+    EXPECT_NEAR(counter.steps, normal, 1) << "0.25 s of game time in 0.005 s steps";
     const double gameBefore = time().time();
     rig.runFor(1.0);
     EXPECT_NEAR(time().time() - gameBefore, 0.25, 1e-3);

@@ -147,11 +147,11 @@ TEST_F(SideCamera, CameraTurnsTowardTheTargetAtItsSpeed)
 TEST_F(SideCamera, AimIsLeftAloneWithinAMillimetreOfTheTarget)
 {
     side->cameraAngle = CameraAngles::FrontPosX; // keeps x and y, so the camera stays beside the target
+    jetSki->setPosition({1.0f, 1.0f, 12.0005f});
+    pivot->setPosition(jetSki->position()); // where the frame puts it anyway
     camera->setPosition({1.0f, 1.0f, 12.0f});
     const Quat tilted = eulerToQuat({20.0f, 70.0f, 0.0f});
     camera->setRotation(tilted);
-    jetSki->setPosition({1.0f, 1.0f, 12.0005f});
-    pivot->setPosition(jetSki->position()); // the pivot follows before the camera is placed
     rig.frames(1);
     EXPECT_LT(angleBetween(camera->rotation(), tilted), 1e-3f);
 }

@@ -38,28 +38,32 @@ void expectHovering(const SceneNode& camera, const SceneNode& target, float heig
 
 TEST(Minimap, HoversOverTheChosenJetSkiHeadingUpWhateverItsAttitude)
 {
-    CameraRig rig;
-    SceneNode& manager = rig.node("GameManager");
-    manager.setActive(false);
-    auto& gc = manager.addComponent<GameController>();
-    SceneNode& boat = rig.node("JetSki");
-    gc.currentBoat = boat;
+    // Pitched down, and straight down as in the gameplay scene.
+    for (const float pitch : {60.0f, 90.0f}) {
+        SCOPED_TRACE(testing::Message() << "pitch " << pitch);
+        CameraRig rig;
+        SceneNode& manager = rig.node("GameManager");
+        manager.setActive(false);
+        auto& gc = manager.addComponent<GameController>();
+        SceneNode& boat = rig.node("JetSki");
+        gc.currentBoat = boat;
 
-    SceneNode& cameraNode = rig.node("MiniMapCamera");
-    const Vec3 own{60.0f, 0.0f, 0.0f};
-    cameraNode.setPosition({0.0f, 80.0f, 0.0f});
-    cameraNode.setEulerAngles(own);
-    auto& mini = cameraNode.addComponent<miniCameraScript>();
-    mini.gc = gc;
-    rig.frames(1);
-    EXPECT_EQ(mini.MiniMapTarget.get(), &boat) << "taken from the controller when it first runs";
-
-    for (const Attitude& a : kAttitudes) {
-        SCOPED_TRACE(a.what);
-        boat.setPosition({12.0f, 3.0f + a.euler.x * 0.01f, -40.0f});
-        boat.setEulerAngles(a.euler);
+        SceneNode& cameraNode = rig.node("MiniMapCamera");
+        const Vec3 own{pitch, 0.0f, 0.0f};
+        cameraNode.setPosition({0.0f, 80.0f, 0.0f});
+        cameraNode.setEulerAngles(own);
+        auto& mini = cameraNode.addComponent<miniCameraScript>();
+        mini.gc = gc;
         rig.frames(1);
-        expectHovering(cameraNode, boat, 80.0f, own);
+        EXPECT_EQ(mini.MiniMapTarget.get(), &boat) << "taken from the controller when it first runs";
+
+        for (const Attitude& a : kAttitudes) {
+            SCOPED_TRACE(a.what);
+            boat.setPosition({12.0f, 3.0f + a.euler.x * 0.01f, -40.0f});
+            boat.setEulerAngles(a.euler);
+            rig.frames(1);
+            expectHovering(cameraNode, boat, 80.0f, own);
+        }
     }
 }
 
@@ -160,20 +164,25 @@ TEST(RotatorMovementTest, DefaultsTurnTwoDegreesASecondNegatively)
     EXPECT_NEAR(signedAngle(kVecForward, n.forward(), kVecUp), -2.0f, 0.01f);
 }
 
-TEST(PlayerTest, TurnsThenMovesAlongItsOwnForwardByTheAxes)
+TEST(PlayerTest, TurnsThenMovesAlongItsOwnForwardByThePhysicalAxes)
 {
     CameraRig rig;
     SceneNode& n = rig.node("Mover");
     auto& mover = n.addComponent<Player>();
     rig.frames(1);
 
-    rig.engine.input().setAxis("Horizontal", 0.5f);
+    Input& input = rig.engine.input();
+    input.setAxis("Horizontal", 1.0f); // an on-screen stick: not for this mover
+    rig.runFor(1.0);
+    EXPECT_NEAR(yawOf(n.rotation()), 0.0f, 1e-3f);
+
+    input.setRawAxis(Input::Axis::Horizontal, 0.5f);
     rig.runFor(3.0); // 0.5 x 60 deg/s x 3 s
     EXPECT_NEAR(yawOf(n.rotation()), 90.0f, 0.1f);
     expectNear(n.position(), {0.0f, 0.0f, 0.0f});
 
-    rig.engine.input().setAxis("Horizontal", 0.0f);
-    rig.engine.input().setAxis("Vertical", -1.0f);
+    input.setRawAxis(Input::Axis::Horizontal, 0.0f);
+    input.setRawAxis(Input::Axis::Vertical, -1.0f);
     mover.movementSpeed = 4.0f;
     rig.runFor(2.0);
     expectNear(n.position(), {-8.0f, 0.0f, 0.0f}, 0.01f);

@@ -1,0 +1,204 @@
+// Cost of drawing a level: frames drawn per second of the gameplay scene at 1280 x 720 (and at
+// the low quality's scale) under Mesa, in a surfaceless EGL context, so no display is needed.
+// Level 1 is played by the autopilot for a few seconds first, so the wake, the HUD and the
+// chase camera are in their usual state; each iteration then runs one engine frame and draws it.
+//
+// With --png FILE the program instead writes one picture and exits, to look at what is timed:
+//   render_bench --png shot.png [--at SECONDS] [--level N] [--jetski N] [--quality Q]
+//                [--size WxH] [--scene N] [--data-root DIR] [--list-ui]
+// (--list-ui also prints every interface image drawn, with its rectangle in canvas units).
+
+#include "app/SceneCatalog.h"
+#include "game/GameComponents.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/ButtonWidget.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageWidget.h"
+#include "platform/ui/UIHitTest.h"
+#include "platform/ui/UILayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wf {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Setup {
+    std::filesystem::path dataRoot = WF_DEFAULT_DATA_ROOT;
+    int scene = 1;
+    int level = 1;
+    int jetski = 1;
+    int quality = 1;
+    int width = 1280;
+    int height = 720;
+    double warmUp = 6.0;
+};
+
+/// An engine on the game's data with the level under way, and a renderer drawing it offscreen.
+struct Stage {
+    std::unique_ptr<OffscreenContext> gl;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Renderer> renderer;
+    std::string error;
+
+    bool open(const Setup& s)
+    {
+        gl = OffscreenContext::create(s.width, s.height, &error);
+        if (!gl) return false;
+        engine = std::make_unique<Engine>(EngineOptions{.headless = true, .seed = 7, .autopilot = true});
+        engine->log().setSink([](std::string_view) {});
+        registerGameComponents(engine->registry());
+        registerRenderComponents(engine->registry());
+        AudioClips::shared().loadFile((s.dataRoot / "audio" / "clips.json").string(), engine->log());
+        const auto scenes = loadSceneCatalog(s.dataRoot, error);
+        if (!scenes) return false;
+        for (const SceneEntry& e : *scenes) engine->setSceneBuilder(e.index, e.name, sceneFileBuilder(*engine, s.dataRoot, e.file));
+        engine->store().setInt("LevelNo", s.level);
+        engine->store().setInt("SelectedBoat", s.jetski);
+        if (!engine->loadSceneNow(s.scene)) {
+            error = "the scene did not load";
+            return false;
+        }
+        renderer = std::make_unique<Renderer>(*engine);
+        if (!renderer->initialise(engine->log())) {
+            error = "the renderer did not start";
+            return false;
+        }
+        renderer->setQuality(s.quality);
+        run(s.warmUp);
+        return true;
+    }
+
+    /// Plays on for `seconds`, pressing the level's start button once it is up.
+    void run(double seconds)
+    {
+        const auto frames = static_cast<long>(seconds * 60.0 + 0.5);
+        for (long i = 0; i < frames; ++i) {
+            if (!started_ && engine->time().unscaledTime() > 2.5) {
+                if (SceneNode* start = engine->findPath("UI/BriefPanel/Start")) {
+                    auto* button = start->getComponent<ButtonWidget>();
+                    started_ = button && button->canPress() && button->press();
+                }
+            }
+            engine->frame(kFrame);
+            // Drawing every frame keeps the motion blur's history and the caches as in play.
+            draw();
+        }
+    }
+
+    bool started_ = false;
+
+    void draw()
+    {
+        gl->bind();
+        renderer->draw(gl->width(), gl->height());
+    }
+};
+
+void drawLevel(benchmark::State& state, int quality)
+{
+    Setup setup;
+    setup.quality = quality;
+    setup.warmUp = 4.0;
+    Stage stage;
+    if (!stage.open(setup)) {
+        state.SkipWithError(stage.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        stage.engine->frame(kFrame);
+        stage.draw();
+        stage.gl->finish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const RenderStats& stats = stage.renderer->stats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.SetLabel(stage.gl->description());
+}
+
+void BM_DrawLevel1High(benchmark::State& state) { drawLevel(state, 1); }
+void BM_DrawLevel1Low(benchmark::State& state) { drawLevel(state, 0); }
+BENCHMARK(BM_DrawLevel1High)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_DrawLevel1Low)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+/// Every drawn interface image with its shown rectangle (canvas units), to check a layout.
+void listImages(const SceneNode& node)
+{
+    if (!node.activeInHierarchy()) return;
+    if (const auto* image = node.getComponent<ImageWidget>(); image && image->enabled()) {
+        const UIPlacement p = placementOf(node);
+        if (!p.hidden) {
+            const Color c = image->color();
+            std::printf("  %-40s %-16s rect %7.1f %7.1f %7.1f %7.1f  colour %.2f %.2f %.2f %.2f  opacity %.2f\n",
+                        node.path().c_str(), image->sprite().c_str(), p.rect.x, p.rect.y, p.rect.width, p.rect.height,
+                        c.r, c.g, c.b, c.a, p.opacity);
+        }
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) listImages(*node.child(i));
+}
+
+int writePicture(const Setup& setup, const std::string& file, bool listUi)
+{
+    Stage stage;
+    if (!stage.open(setup)) {
+        std::fprintf(stderr, "render_bench: %s\n", stage.error.c_str());
+        return 1;
+    }
+    stage.gl->finish();
+    if (!stage.gl->savePng(file)) {
+        std::fprintf(stderr, "render_bench: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("%s: %dx%d at %.2f s, %s\n", file.c_str(), setup.width, setup.height, setup.warmUp,
+                stage.gl->description().c_str());
+    if (listUi) {
+        for (const Canvas* canvas : canvasesInDrawOrder(*stage.engine)) listImages(canvas->node());
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace wf
+
+int main(int argc, char** argv)
+{
+    wf::Setup setup;
+    std::string png;
+    bool listUi = false;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--png" && hasValue) png = argv[++i];
+        else if (arg == "--list-ui") listUi = true;
+        else if (arg == "--at" && hasValue) setup.warmUp = std::atof(argv[++i]);
+        else if (arg == "--level" && hasValue) setup.level = std::atoi(argv[++i]);
+        else if (arg == "--jetski" && hasValue) setup.jetski = std::atoi(argv[++i]);
+        else if (arg == "--quality" && hasValue) setup.quality = std::atoi(argv[++i]);
+        else if (arg == "--scene" && hasValue) setup.scene = std::atoi(argv[++i]);
+        else if (arg == "--data-root" && hasValue) setup.dataRoot = argv[++i];
+        else if (arg == "--size" && hasValue && std::sscanf(argv[i + 1], "%dx%d", &setup.width, &setup.height) == 2) ++i;
+        else rest.push_back(argv[i]);
+    }
+    if (!png.empty()) return wf::writePicture(setup, png, listUi);
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

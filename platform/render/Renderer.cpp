@@ -1,0 +1,356 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/MotionBlur.h"
+#include "platform/camera/RadialBlur.h"
+#include "platform/core/Log.h"
+#include "platform/effects/SkySettings.h"
+#include "platform/effects/TintedSprite.h"
+#include "platform/engine/Engine.h"
+#include "platform/math/Math.h"
+#include "platform/render/AdOverlay.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/PostEffects.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/UiBatch.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/ui/Canvas.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace wf {
+
+namespace {
+
+constexpr float kLowQualityScale = 0.6f;
+constexpr int kPictureSize = 256;
+
+void collectCanvases(SceneNode& node, std::vector<Canvas*>& out)
+{
+    for (std::size_t i = 0; i < node.componentCount(); ++i) {
+        if (auto* canvas = dynamic_cast<Canvas*>(&node.component(i))) out.push_back(canvas);
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) collectCanvases(*node.child(i), out);
+}
+
+bool mentionsDrops(std::string_view sprite)
+{
+    std::string lower(sprite);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("drop") != std::string::npos;
+}
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+PixelRect toPixels(const Rect& r)
+{
+    const int x0 = static_cast<int>(std::lround(r.x));
+    const int y0 = static_cast<int>(std::lround(r.y));
+    return {x0, y0, static_cast<int>(std::lround(r.x + r.width)) - x0, static_cast<int>(std::lround(r.y + r.height)) - y0};
+}
+
+void viewportAndScissor(const PixelRect& r)
+{
+    glViewport(r.x, r.y, r.width, r.height);
+    glScissor(r.x, r.y, r.width, r.height);
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+
+    void drawCamera(const Camera& camera, const SceneContents& contents, const SkyLook& sky, float time, int sw, int sh);
+    void drawOverlays(const SceneContents& contents, int sw, int sh);
+    void makePictures();
+    SkyLook skyOf(const SceneContents& contents);
+    void syncCanvasSizes(int w, int h);
+    void addStats();
+
+    Engine& engine;
+    Log* log = nullptr;
+    std::vector<std::filesystem::path> fontFolders = FontCache::systemFolders();
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<PostEffects> post;
+    std::unique_ptr<UiBatch> batch;
+    std::unique_ptr<FontCache> fonts;
+    std::unique_ptr<UiRenderer> ui;
+    RenderTarget sceneTarget;
+    RenderTarget effectTarget;
+    RenderTarget blurTarget;
+    std::array<RenderTarget, 2> history;
+    int historyCurrent = 0;
+    ObjectId historyCamera;
+    bool historyValid = false;
+    Texture drops;
+    Texture white;
+    std::map<std::string, std::unique_ptr<RenderTarget>> pictures;
+    std::set<std::string> wantedPictures;
+    std::set<std::string> warnedSkies;
+    RenderStats stats;
+    int quality = 1;
+    bool ready = false;
+};
+
+Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::initialise(Log& log)
+{
+    Impl& s = *impl_;
+    s.log = &log;
+    s.scene = std::make_unique<SceneRenderer>(log);
+    s.post = std::make_unique<PostEffects>();
+    s.batch = std::make_unique<UiBatch>();
+    s.fonts = std::make_unique<FontCache>(log, s.fontFolders);
+    s.ui = std::make_unique<UiRenderer>(*s.batch, *s.fonts);
+    bool ok = s.scene->initialise();
+    ok = s.post->initialise(log) && ok;
+    ok = s.batch->initialise(log) && ok;
+    if (!ok) return false;
+    const Image dropsImage = waterDropsTexture(1024, 576, 5u);
+    s.drops.create(dropsImage.width, dropsImage.height, TextureFormat::Rgba8, dropsImage.rgba.data(), false, true);
+    const std::array<std::uint8_t, 4> whitePixel{255, 255, 255, 255};
+    s.white.create(1, 1, TextureFormat::Rgba8, whitePixel.data(), false, false);
+    s.ready = true;
+    return true;
+}
+
+void Renderer::setQuality(int quality) { impl_->quality = std::clamp(quality, 0, 1); }
+int Renderer::quality() const { return impl_->quality; }
+float Renderer::resolutionScale() const { return impl_->quality >= 1 ? 1.0f : kLowQualityScale; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::setFontFolders(std::vector<std::filesystem::path> folders)
+{
+    impl_->fontFolders = std::move(folders);
+    if (impl_->log) {
+        impl_->fonts = std::make_unique<FontCache>(*impl_->log, impl_->fontFolders);
+        impl_->ui = std::make_unique<UiRenderer>(*impl_->batch, *impl_->fonts);
+    }
+}
+
+SkyLook Renderer::Impl::skyOf(const SceneContents& contents)
+{
+    const std::string name = contents.sky ? contents.sky->material() : std::string();
+    bool known = false;
+    SkyLook look = skyLookFor(name, &known);
+    if (!known && !name.empty() && warnedSkies.insert(name).second) {
+        log->writef("Renderer: unknown sky material \"{}\"; drawing the default sky", name);
+    }
+    return look;
+}
+
+void Renderer::Impl::syncCanvasSizes(int w, int h)
+{
+    // The window build sets each canvas's window size; a canvas whose shape does not match
+    // the picture (none was set, as in offscreen drawing) is given the picture's size.
+    std::vector<Canvas*> canvases;
+    for (Scene* sceneOf : {&engine.activeScene(), &engine.persistentScene()}) {
+        for (std::size_t i = 0; i < sceneOf->rootCount(); ++i) collectCanvases(*sceneOf->root(i), canvases);
+    }
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    for (Canvas* c : canvases) {
+        const Vec2 size = c->windowSize();
+        if (std::abs(size.x / size.y - aspect) > 0.005f * aspect) c->setWindowSize({static_cast<float>(w), static_cast<float>(h)});
+    }
+}
+
+void Renderer::Impl::addStats()
+{
+    const ViewStats& v = scene->stats();
+    stats.drawCalls += v.drawCalls;
+    stats.culled += v.culled;
+    stats.triangles += v.triangles;
+    stats.particles += v.particles;
+}
+
+void Renderer::Impl::drawCamera(const Camera& camera, const SceneContents& contents, const SkyLook& sky, float time, int sw,
+                                int sh)
+{
+    const Vec2 size{static_cast<float>(sw), static_cast<float>(sh)};
+    const PixelRect px = toPixels(camera.pixelRect(size));
+    if (px.width < 1 || px.height < 1) return;
+    ++stats.cameras;
+    const CameraView view = cameraView(camera, camera.aspect(size));
+    const Color bg = camera.backgroundColor();
+    const glm::vec4 background{bg.r, bg.g, bg.b, bg.a};
+
+    const SceneNode& node = camera.node();
+    const MotionBlur* motion = node.getComponent<MotionBlur>();
+    const RadialBlur* radial = node.getComponent<RadialBlur>();
+    if (motion && !motion->enabled()) motion = nullptr;
+    if (radial && !radial->enabled()) radial = nullptr;
+    const float reach = radial ? radialBlurReach(RadialBlur::strength()) : 0.0f;
+    const bool effects = quality >= 1 && (motion || reach > 0.0f);
+
+    if (!effects) {
+        if (motion || camera.id() == historyCamera) historyValid = false;
+        sceneTarget.bind();
+        glEnable(GL_SCISSOR_TEST);
+        viewportAndScissor(px);
+        scene->drawView(view, contents, sky, camera.clear(), background, time);
+        glDisable(GL_SCISSOR_TEST);
+        addStats();
+        return;
+    }
+
+    const glm::vec4 region{static_cast<float>(px.x) / size.x, static_cast<float>(px.y) / size.y,
+                           static_cast<float>(px.width) / size.x, static_cast<float>(px.height) / size.y};
+    effectTarget.ensure(sw, sh, true);
+    effectTarget.bind();
+    glEnable(GL_SCISSOR_TEST);
+    viewportAndScissor(px);
+    if (camera.clear() == CameraClear::DepthOnly || camera.clear() == CameraClear::Nothing) {
+        // What the cameras before drew shows through, so the effect starts from it.
+        glDisable(GL_BLEND);
+        post->copy(sceneTarget.colorTexture(), region);
+    }
+    scene->drawView(view, contents, sky, camera.clear(), background, time);
+    addStats();
+
+    std::uint32_t source = effectTarget.colorTexture();
+    glDisable(GL_BLEND);
+    if (reach > 0.0f) {
+        blurTarget.ensure(sw, sh, false);
+        blurTarget.bind();
+        viewportAndScissor(px);
+        post->radialBlur(source, region, radial->center(), reach, radial->samples());
+        source = blurTarget.colorTexture();
+        ++stats.drawCalls;
+    }
+    if (motion) {
+        float keep = motionBlurKeep(motion->blurAmount(), motion->extraBlur());
+        RenderTarget& previous = history[static_cast<std::size_t>(historyCurrent)];
+        RenderTarget& next = history[static_cast<std::size_t>(1 - historyCurrent)];
+        if (!historyValid || historyCamera != camera.id() || previous.width() != sw || previous.height() != sh) keep = 0.0f;
+        previous.ensure(sw, sh, false);
+        next.ensure(sw, sh, false);
+        next.bind();
+        viewportAndScissor(px);
+        post->motionBlend(source, previous.colorTexture(), region, keep);
+        historyCurrent = 1 - historyCurrent;
+        historyCamera = camera.id();
+        historyValid = true;
+        source = next.colorTexture();
+        ++stats.drawCalls;
+    }
+    sceneTarget.bind();
+    viewportAndScissor(px);
+    post->copy(source, region);
+    glDisable(GL_SCISSOR_TEST);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::drawOverlays(const SceneContents& contents, int sw, int sh)
+{
+    if (contents.overlays.empty()) return;
+    sceneTarget.bind();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    for (const TintedSprite* sprite : contents.overlays) {
+        const Color c = sprite->color();
+        if (c.a <= 0.0f) continue;
+        // An overlay covers the whole 3D view whatever its size, as a lens would.
+        glViewport(0, 0, sw, sh);
+        const std::uint32_t texture = mentionsDrops(sprite->sprite()) ? drops.id() : white.id();
+        // Images are stored from the top row; the pass reads from the bottom.
+        post->copy(texture, {0, 1, 1, -1}, {c.r, c.g, c.b, c.a});
+        ++stats.drawCalls;
+    }
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::makePictures()
+{
+    for (const std::string& model : wantedPictures) {
+        auto target = std::make_unique<RenderTarget>();
+        target->ensure(kPictureSize, kPictureSize, true);
+        target->bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const CachedMesh* mesh = scene->meshes().model(model);
+        if (mesh) {
+            // A three-quarter view from the front right, a little above, framing the whole model.
+            const float radius = std::max(mesh->radius, 0.1f);
+            const float fov = 30.0f;
+            const float distance = radius / std::sin(toRadians(fov * 0.5f)) * 0.95f;
+            const Vec3 target3{0.0f, radius * 0.18f, 0.0f};
+            const Vec3 eye = target3 + glm::normalize(Vec3(0.9f, 0.5f, 1.0f)) * distance;
+            const CameraView view = cameraView(eye, lookRotation(target3 - eye), fov, 1.0f, 0.05f, distance * 4.0f);
+            scene->drawModelPreview(model, view, skyLookFor("SkyNoon"));
+        }
+        pictures[model] = std::move(target);
+    }
+    wantedPictures.clear();
+}
+
+void Renderer::draw(int framebufferWidth, int framebufferHeight)
+{
+    Impl& s = *impl_;
+    if (!s.ready || framebufferWidth <= 0 || framebufferHeight <= 0) return;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    s.stats = {};
+    s.syncCanvasSizes(framebufferWidth, framebufferHeight);
+    if (!s.wantedPictures.empty()) s.makePictures();
+
+    const SceneContents contents = gatherScene(s.engine);
+    const SkyLook sky = s.skyOf(contents);
+    const auto time = static_cast<float>(std::fmod(s.engine.time().time(), 3600.0));
+    const float scale = resolutionScale();
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferWidth) * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferHeight) * scale)));
+    s.stats.sceneWidth = sw;
+    s.stats.sceneHeight = sh;
+
+    s.sceneTarget.ensure(sw, sh, true);
+    s.sceneTarget.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const std::vector<Camera*> cameras = camerasInDrawOrder(s.engine);
+    if (cameras.empty()) {
+        const CameraView view = cameraView(Vec3(0.0f, 2.0f, 0.0f), kQuatIdentity, 60.0f,
+                                           static_cast<float>(sw) / static_cast<float>(sh), 0.3f, 1000.0f);
+        s.scene->drawSky(view, sky, time);
+    }
+    for (const Camera* camera : cameras) s.drawCamera(*camera, contents, sky, time, sw, sh);
+    s.drawOverlays(contents, sw, sh);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glDisable(GL_BLEND);
+    s.post->copy(s.sceneTarget.colorTexture(), {0, 0, 1, 1});
+
+    const Vec2 fb{static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight)};
+    s.batch->begin(framebufferWidth, framebufferHeight);
+    s.ui->draw(s.engine, fb, [&s](const std::string& model) -> std::uint32_t {
+        if (auto it = s.pictures.find(model); it != s.pictures.end()) return it->second->colorTexture();
+        s.wantedPictures.insert(model);
+        return 0;
+    });
+    if (const std::optional<AdOnScreen> ad = adOnScreen(s.engine)) drawAdOverlay(*ad, fb, *s.batch, *s.fonts);
+    s.batch->end();
+    s.stats.drawCalls += s.batch->drawCalls() + 1;
+
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    s.fonts->endFrame();
+    s.scene->endFrame();
+}
+
+} // namespace wf

@@ -1,0 +1,286 @@
+// The real wakeflip binary without --headless: on a virtual display (Xvfb with Mesa) it
+// opens the window, and without one it says so and plays the headless game instead.
+
+#include "AppTestSupport.h"
+#include "XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace wf {
+namespace {
+
+using nlohmann::json;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+/// An RGB picture read back from a PNG.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    static Picture load(const std::filesystem::path& file)
+    {
+        Picture p;
+        int channels = 0;
+        std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(file.c_str(), &p.width, &p.height, &channels, 3),
+                                                      stbi_image_free);
+        if (data) p.rgb.assign(data.get(), data.get() + static_cast<std::size_t>(p.width) * p.height * 3);
+        return p;
+    }
+
+    /// Share of the pixels taken by the commonest colour (to 4 bits a channel), and how many
+    /// such colours there are.
+    [[nodiscard]] std::pair<double, std::size_t> colourSpread() const
+    {
+        std::map<std::uint32_t, std::size_t> counts;
+        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+            ++counts[(rgb[i] >> 4) << 8 | (rgb[i + 1] >> 4) << 4 | (rgb[i + 2] >> 4)];
+        std::size_t top = 0;
+        for (const auto& [colour, n] : counts) top = std::max(top, n);
+        return {rgb.empty() ? 1.0 : static_cast<double>(top) / static_cast<double>(rgb.size() / 3), counts.size()};
+    }
+};
+
+class WindowMode : public ::testing::Test {
+protected:
+    /// Runs the binary with `env` ("NAME=value" words) in place of the display variables.
+    Outcome wakeflip(const std::vector<std::string>& env, const std::vector<std::string>& args) const
+    {
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY";
+        for (const auto& e : env) command += " " + quoted(e);
+        command += " " + quoted(WF_BINARY);
+        for (const auto& a : args) command += " " + quoted(a);
+        const auto out = dir_.path() / "stdout";
+        const auto err = dir_.path() / "stderr";
+        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(out);
+        o.err = slurp(err);
+        return o;
+    }
+
+    std::vector<std::string> withData(std::vector<std::string> more) const
+    {
+        std::vector<std::string> args{"--data-dir", (dir_.path() / "user").string(), "--data-root", WF_DATA_ROOT};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    test::ScratchDir dir_;
+};
+
+TEST_F(WindowMode, WithoutADisplayTheAutopilotRidesLevelOne)
+{
+    const Outcome o = wakeflip({}, withData({}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto errLines = linesOf(o.err);
+    ASSERT_EQ(errLines.size(), 1u) << o.err;
+    EXPECT_NE(errLines[0].find("no display"), std::string::npos) << o.err;
+    EXPECT_NE(errLines[0].find("playing the headless game instead"), std::string::npos) << o.err;
+
+    const auto lines = linesOf(o.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("The autopilot rides level 1", 0), 0u) << o.out;
+    for (const auto& l : lines) EXPECT_NE(l.front(), '{') << "a readable log, not JSON: " << l;
+    EXPECT_NE(o.out.find("Level Started : 1"), std::string::npos) << o.out;
+    const bool ended = o.out.find("Level Completed : 1") != std::string::npos ||
+                       o.out.find("Level Failed : 1") != std::string::npos;
+    EXPECT_TRUE(ended) << "the ride reaches an end of the level within the demo:\n" << o.out;
+    EXPECT_LT(lines.size(), 40u) << "short";
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "user" / "progress.db")) << "the player's progress is left alone";
+}
+
+TEST_F(WindowMode, WithoutADisplayAToolsRunStaysAsAsked)
+{
+    const auto script = dir_.write("run.txt", "0.5 get GameManager\n1 quit\n");
+    const auto args = withData({"--scene", "1", "--script", script.string(), "--trace"});
+    const Outcome window = wakeflip({}, args);
+    auto headlessArgs = args;
+    headlessArgs.push_back("--headless");
+    const Outcome headless = wakeflip({}, headlessArgs);
+    ASSERT_EQ(window.status, 0) << window.err;
+    EXPECT_EQ(window.out, headless.out);
+    EXPECT_EQ(test::ofType(test::traceLines(window.out), "get").size(), 1u) << window.out;
+}
+
+TEST_F(WindowMode, CommandLineRefusals)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {{"--at", "2"}, 64, "it needs --screenshot FILE"},
+        {{"--screenshot", "x.png", "--headless"}, 64, "--screenshot needs the window"},
+        {{"--screenshot", "x.png", "--at", "soon"}, 64, "--at wants a number of seconds"},
+        {{"--screenshot", "x.png", "--at", "-1"}, 64, "--at wants a number of seconds"},
+        {{"--screenshot", "x.png"}, 69, "no display"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mention);
+        const Outcome o = wakeflip({}, withData(c.args));
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_NE(o.err.find(c.mention), std::string::npos) << o.err;
+    }
+}
+
+class WindowOnXvfb : public WindowMode {
+protected:
+    /// The environment of a window run on the display; the sound as the machine has it.
+    static std::vector<std::string> on(const test::XvfbDisplay& display, std::vector<std::string> more = {})
+    {
+        more.push_back("DISPLAY=" + display.name());
+        return more;
+    }
+
+    void expectPicture(const std::filesystem::path& png)
+    {
+        const Picture p = Picture::load(png);
+        ASSERT_EQ(p.width, 1280) << png;
+        ASSERT_EQ(p.height, 720) << png;
+        const auto [commonest, colours] = p.colourSpread();
+        EXPECT_LT(commonest, 0.8) << "one colour fills most of " << png;
+        EXPECT_GT(colours, 64u) << "too few colours in " << png;
+    }
+};
+
+TEST_F(WindowOnXvfb, ScreenshotsOfTheFrontEndAndALevel)
+{
+    WF_REQUIRE_XVFB(display);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"front end", {"--scene", "0", "--at", "1"}},
+        {"level", {"--scene", "1", "--at", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto png = dir_.path() / (std::string(c.name) + ".png");
+        auto args = c.args;
+        args.insert(args.end(), {"--screenshot", png.string()});
+        const Outcome o = wakeflip(on(*display), withData(args));
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.err.find("Screenshot written to " + png.string()), std::string::npos) << o.err;
+        expectPicture(png);
+    }
+}
+
+TEST_F(WindowOnXvfb, WindowAndHeadlessReachTheSameState)
+{
+    WF_REQUIRE_XVFB(display);
+    // Start, throttle and steer, pause with the back key, ask where things stand.
+    const auto script = dir_.write("ride.txt", R"(0.5 click UI/BriefPanel/Start
+1 axis Vertical 1
+1.5 axis Horizontal 0.6
+2 get JetSkis/JetSki1
+2.5 key Escape
+2.75 get JetSkis/JetSki1
+2.75 get UI/InGame/Timer:TextLabel
+3 quit
+)");
+    // Low graphics quality draws faster; the store write it makes shows in both traces alike.
+    const auto args = withData(
+        {"--scene", "1", "--script", script.string(), "--trace", "--seed", "7", "--set", "Graphics=0"});
+    const Outcome window = wakeflip(on(*display), args);
+    auto headlessArgs = args;
+    headlessArgs.push_back("--headless");
+    const Outcome headless = wakeflip({}, headlessArgs);
+    ASSERT_EQ(window.status, 0) << window.err;
+    ASSERT_EQ(headless.status, 0) << headless.err;
+
+    const auto w = test::traceLines(window.out);
+    const auto h = test::traceLines(headless.out);
+    // Every report but the debug log is the game's state: they must be the same, in order.
+    EXPECT_EQ(test::without(w, "log"), test::without(h, "log"));
+    EXPECT_EQ(test::ofType(h, "get").size(), 3u) << headless.out;
+    // The window may log more (its device, its sound), but never lose a line of the game's.
+    const auto wl = test::ofType(w, "log");
+    auto at = wl.begin();
+    for (const json& line : test::ofType(h, "log")) {
+        at = std::find(at, wl.end(), line);
+        ASSERT_NE(at, wl.end()) << "missing from the window's log: " << line.dump();
+        ++at;
+    }
+}
+
+TEST_F(WindowOnXvfb, SoundIsHeardThroughTheDevice)
+{
+    WF_REQUIRE_XVFB(display);
+    // OpenAL Soft's wave writer stands in for a sound card: what the game plays lands in a file.
+    const auto wav = dir_.path() / "heard.wav";
+    const auto conf = dir_.write("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wav.string() + "\n");
+    const auto script = dir_.write("ride.txt", "0.5 click UI/BriefPanel/Start\n1 axis Vertical 1\n2 quit\n");
+    const Outcome o = wakeflip(on(*display, {"ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave"}),
+                               withData({"--scene", "1", "--script", script.string(), "--set", "Graphics=0"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.find("No sound device"), std::string::npos) << o.err;
+
+    const std::string data = slurp(wav);
+    const auto chunk = data.find("data");
+    ASSERT_NE(chunk, std::string::npos) << "no wave data written";
+    std::size_t loud = 0, samples = 0;
+    for (std::size_t i = chunk + 8; i + 1 < data.size(); i += 2, ++samples) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(data[i]) |
+                                                 static_cast<std::uint8_t>(data[i + 1]) << 8);
+        if (std::abs(v) > 300) ++loud;
+    }
+    ASSERT_GT(samples, 0u);
+    EXPECT_GT(loud, samples / 100) << "the engine and the splash should be heard";
+}
+
+TEST_F(WindowOnXvfb, WithoutASoundDeviceTheGameRunsSilent)
+{
+    WF_REQUIRE_XVFB(display);
+    const auto script = dir_.write("quit.txt", "0.5 quit\n");
+    const Outcome o = wakeflip(on(*display, {"ALSOFT_DRIVERS=none-such"}),
+                               withData({"--scene", "1", "--script", script.string(), "--set", "Graphics=0"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto lines = linesOf(o.err);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "No sound device found: the game runs silent"), 1) << o.err;
+}
+
+} // namespace
+} // namespace wf

@@ -1,0 +1,321 @@
+// The renderer drawing into an offscreen OpenGL context (Mesa's surfaceless EGL: no display
+// needed). Skipped where no such context can be made.
+
+#include "platform/ads/AdNetworks.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/MotionBlur.h"
+#include "platform/camera/RadialBlur.h"
+#include "platform/effects/SkySettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/math/Math.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UIRect.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <set>
+
+namespace wf {
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    [[nodiscard]] std::array<int, 3> at(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    /// Pixels in the box (rows from the top) that differ from `other` by more than `tolerance`.
+    [[nodiscard]] int differing(const Picture& other, int x0, int y0, int x1, int y1, int tolerance = 24) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const auto a = at(x, y);
+                const auto b = other.at(x, y);
+                int gap = 0;
+                for (int c = 0; c < 3; ++c) gap = std::max(gap, std::abs(a[c] - b[c]));
+                count += gap > tolerance;
+            }
+        }
+        return count;
+    }
+    /// Rows (from the top) of the first and last pixel that differ from `other`; -1 when none.
+    [[nodiscard]] std::pair<int, int> differingRows(const Picture& other, int tolerance) const
+    {
+        int first = -1, last = -1;
+        for (int y = 0; y < height; ++y) {
+            if (differing(other, 0, y, width, y + 1, tolerance) > 0) {
+                if (first < 0) first = y;
+                last = y;
+            }
+        }
+        return {first, last};
+    }
+    [[nodiscard]] std::size_t distinctColours() const
+    {
+        std::set<std::uint32_t> seen;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) seen.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+        return seen.size();
+    }
+};
+
+class RenderGl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        gl = OffscreenContext::create(kWidth, kHeight, &why);
+        if (!gl) GTEST_SKIP() << "no offscreen OpenGL here: " << why;
+        registerRenderComponents(engine.registry());
+        // Waves and clouds move with game time: hold it, so two pictures differ only by what
+        // a test changes.
+        engine.time().setTimeScale(0.0f);
+        engine.log().setSink([this](std::string_view line) { logLines.emplace_back(line); });
+        renderer = std::make_unique<Renderer>(engine);
+        ASSERT_TRUE(renderer->initialise(engine.log())) << (logLines.empty() ? "" : logLines.back());
+    }
+
+    SceneNode& node(std::string name, SceneNode* parent = nullptr) { return engine.activeScene().createNode(std::move(name), parent); }
+
+    Camera& camera(Vec3 at, Vec3 euler)
+    {
+        SceneNode& n = node("Camera");
+        n.setPosition(at);
+        n.setLocalEulerAngles(euler);
+        return n.addComponent<Camera>();
+    }
+
+    SceneNode& model(const std::string& shape, Vec3 at, std::string name = "Model")
+    {
+        SceneNode& n = node(std::move(name));
+        n.setPosition(at);
+        n.addComponent<MeshRenderer>().setShape(shape);
+        return n;
+    }
+
+    /// Runs frames and draws each at `width` x `height` pixels (the lower left part of the
+    /// context's framebuffer when smaller); returns the whole framebuffer.
+    Picture draw(int frames = 1, int width = kWidth, int height = kHeight)
+    {
+        for (int i = 0; i < frames; ++i) {
+            engine.frame(1.0f / 60.0f);
+            gl->bind();
+            renderer->draw(width, height);
+        }
+        Picture p{gl->width(), gl->height(), gl->readPixels()};
+        if (const char* folder = std::getenv("WF_RENDER_TEST_PICTURES")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            gl->savePng(std::filesystem::path(folder) / (std::string(info->name()) + "-" + std::to_string(++shots) + ".png"));
+        }
+        return p;
+    }
+
+    [[nodiscard]] int logged(std::string_view part) const
+    {
+        int n = 0;
+        for (const auto& line : logLines) n += line.find(part) != std::string::npos;
+        return n;
+    }
+
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 180;
+    Engine engine;
+    std::unique_ptr<OffscreenContext> gl;
+    std::unique_ptr<Renderer> renderer;
+    std::vector<std::string> logLines;
+    int shots = 0;
+};
+
+TEST_F(RenderGl, ALevelIsDrawnWithTheJetSkiInTheMiddle)
+{
+    camera({0, 2.5f, -7}, {12, 0, 0});
+    node("Sky").addComponent<SkySettings>().setMaterial("SkyMorning");
+    SceneNode& water = node("Water");
+    auto& surface = water.addComponent<MeshRenderer>();
+    surface.setShape("Water");
+    surface.setSize({400, 1, 400});
+    model("CheckpointGate", {0, 0, 30}, "Gate");
+    const Picture empty = draw();
+    EXPECT_GT(empty.distinctColours(), 200u) << "sky, water and gate are not one colour";
+
+    model("JetSki1", {0, 0, 0}, "JetSki");
+    const Picture withSki = draw();
+    // The jet ski lands in the middle third of the picture and nowhere else.
+    const int midX0 = kWidth / 3, midX1 = 2 * kWidth / 3;
+    EXPECT_GT(withSki.differing(empty, midX0, kHeight / 3, midX1, kHeight), 100);
+    EXPECT_EQ(withSki.differing(empty, 0, 0, kWidth / 4, kHeight), 0);
+    EXPECT_EQ(withSki.differing(empty, 3 * kWidth / 4, 0, kWidth, kHeight), 0);
+}
+
+TEST_F(RenderGl, RightIsRightAndUpIsUp)
+{
+    camera({0, 0, 0}, {0, 0, 0});
+    auto& right = model("Box", {3, 0, 10}, "Right");
+    auto& top = model("Sphere", {0, 3, 10}, "Top");
+    const Picture both = draw();
+    top.setActive(false);
+    const Picture rightOnly = draw();
+    right.setActive(false);
+    const Picture none = draw();
+    // The box at +x shows on the right half only, the sphere at +y on the top half only.
+    EXPECT_GT(rightOnly.differing(none, kWidth / 2, 0, kWidth, kHeight), 50);
+    EXPECT_EQ(rightOnly.differing(none, 0, 0, kWidth / 2, kHeight), 0);
+    EXPECT_GT(both.differing(rightOnly, 0, 0, kWidth, kHeight / 2), 50);
+    EXPECT_EQ(both.differing(rightOnly, 0, kHeight / 2, kWidth, kHeight), 0);
+}
+
+TEST_F(RenderGl, OnlyTheOutsideOfAFaceIsDrawn)
+{
+    // A plane faces +y: seen from above it is there, from below it is culled.
+    SceneNode& eye = node("Camera");
+    eye.addComponent<Camera>();
+    SceneNode& plane = model("Plane", {0, 0, 0}, "Plane");
+    plane.setLocalScale({50, 1, 50});
+    auto look = [&](float height) {
+        eye.setPosition({0, height, 0});
+        eye.setLocalEulerAngles({height > 0 ? 90.0f : -90.0f, 0, 0});
+        const Picture with = draw();
+        plane.setActive(false);
+        const Picture without = draw();
+        plane.setActive(true);
+        return with.differing(without, 0, 0, kWidth, kHeight);
+    };
+    EXPECT_GT(look(5.0f), kWidth * kHeight / 2);
+    EXPECT_EQ(look(-5.0f), 0);
+}
+
+TEST_F(RenderGl, TextIsDrawnWhereItsLabelSitsAtAnySize)
+{
+    camera({0, 2, -5}, {0, 0, 0});
+    SceneNode& ui = node("UI");
+    ui.addComponent<Canvas>().setReferenceResolution({1280, 720});
+    SceneNode& label = node("CheckPoints", &ui);
+    auto& rect = label.addComponent<UIRect>();
+    rect.setAnchors({0, 1}, {0, 1});
+    rect.setPivot({0, 1});
+    rect.setAnchoredPosition({24, -20});
+    rect.setSizeDelta({400, 80});
+    auto& text = label.addComponent<TextLabel>();
+    text.setText("1 / 3");
+    text.setFontSize(64);
+    text.setAlignment(TextAlignment::UpperLeft);
+
+    const Picture with = draw();
+    label.setActive(false);
+    const Picture without = draw();
+    // 1280 x 720 canvas units onto 320 x 180 pixels: the label's box is (6, 5)..(106, 25).
+    const int inside = with.differing(without, 6, 5, 106, 25, 60);
+    EXPECT_GT(inside, 40) << "the glyphs are there";
+    EXPECT_EQ(with.differing(without, 0, 0, kWidth, kHeight, 60), with.differing(without, 0, 0, 110, 30, 60))
+        << "and nowhere else (their shadow included)";
+
+    // At half the size (drawn into the lower left of the framebuffer) the text is half as tall:
+    // laid out again at that size, not shrunk from a bigger picture.
+    label.setActive(true);
+    const Picture halfWith = draw(1, kWidth / 2, kHeight / 2);
+    label.setActive(false);
+    const Picture halfWithout = draw(1, kWidth / 2, kHeight / 2);
+    const auto [top, bottom] = with.differingRows(without, 60);
+    const auto [halfTop, halfBottom] = halfWith.differingRows(halfWithout, 60);
+    ASSERT_GE(halfTop, kHeight / 2) << "drawn in the lower half of the framebuffer";
+    EXPECT_NEAR(halfBottom - halfTop, (bottom - top) / 2.0, 1.5);
+    EXPECT_NEAR(halfTop - kHeight / 2, top / 2.0, 1.5);
+    EXPECT_EQ(logged("no font file"), 0);
+}
+
+TEST_F(RenderGl, LowQualityDropsTheEffectsAndTheResolution)
+{
+    Camera& view = camera({0, 2, -5}, {10, 0, 0});
+    view.node().addComponent<MotionBlur>();
+    view.node().addComponent<RadialBlur>();
+    RadialBlur::setStrength(0.2f);
+    model("Barrel", {0, 0.3f, 0});
+    draw();
+    const RenderStats high = renderer->stats();
+    EXPECT_EQ(high.sceneWidth, kWidth);
+    renderer->setQuality(0);
+    const Picture low = draw();
+    const RenderStats lowStats = renderer->stats();
+    EXPECT_EQ(lowStats.sceneWidth, static_cast<int>(std::lround(kWidth * 0.6f)));
+    EXPECT_EQ(lowStats.sceneHeight, static_cast<int>(std::lround(kHeight * 0.6f)));
+    EXPECT_LT(lowStats.drawCalls, high.drawCalls) << "no blur passes";
+    EXPECT_GT(low.distinctColours(), 50u);
+    renderer->setQuality(7);
+    EXPECT_EQ(renderer->quality(), 1);
+    RadialBlur::setStrength(0.0f);
+}
+
+TEST_F(RenderGl, ASecondCameraDrawsIntoItsViewport)
+{
+    camera({0, 2, -5}, {10, 0, 0});
+    SceneNode& mapNode = node("Minimap");
+    mapNode.setPosition({0, 50, 0});
+    mapNode.setLocalEulerAngles({90, 0, 0});
+    auto& map = mapNode.addComponent<Camera>();
+    map.setViewport({0.75f, 0.75f, 0.25f, 0.25f});
+    const Picture before = draw();
+    map.setEnabled(false);
+    const Picture mainOnly = draw();
+    // Top right quarter-size corner (rows from the top): only there does the map change things.
+    const int corner = before.differing(mainOnly, kWidth * 3 / 4, 0, kWidth, kHeight / 4, 8);
+    EXPECT_GT(corner, kWidth * kHeight / 16 / 4);
+    EXPECT_EQ(before.differing(mainOnly, 0, kHeight / 4 + 1, kWidth, kHeight, 8), 0);
+    EXPECT_EQ(before.differing(mainOnly, 0, 0, kWidth * 3 / 4 - 1, kHeight, 8), 0);
+}
+
+TEST_F(RenderGl, AShownAdCoversTheGame)
+{
+    camera({0, 2, -5}, {10, 0, 0});
+    model("JetSki2", {0, 0, 0});
+    const Picture game = draw();
+    AdNetworks& ads = AdNetworks::install(engine, AdNetworkSettings{});
+    AdSimulation::CoveringAd ad;
+    ad.id = ads.simulation().nextShowId();
+    ad.network = AdNetworkId::AdMob;
+    ad.kind = AdKind::Interstitial;
+    ad.seconds = 5.0;
+    ads.simulation().cover(ad, [](bool) {});
+    const Picture covered = draw();
+    // The card is AdMob blue in its middle; round it the game shows darkened.
+    const auto centre = covered.at(kWidth / 2, kHeight / 2 + 30);
+    EXPECT_GT(centre[2], centre[0] + 40) << "blue card";
+    const auto corner = covered.at(2, 2);
+    const auto before = game.at(2, 2);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], (before[0] + before[1] + before[2]) / 2);
+    ads.closeAd();
+    EXPECT_EQ(draw().differing(game, 0, 0, kWidth, kHeight, 30), 0) << "closed: the game is back";
+}
+
+TEST_F(RenderGl, UnknownShapesAndSkiesAreLoggedOnce)
+{
+    camera({0, 2, -5}, {0, 0, 0});
+    model("Zeppelin", {0, 0, 5});
+    node("Sky").addComponent<SkySettings>().setMaterial("SkyOnMars");
+    draw(3);
+    EXPECT_EQ(logged("no model named \"Zeppelin\""), 1);
+    EXPECT_EQ(logged("unknown sky material \"SkyOnMars\""), 1);
+}
+
+TEST_F(RenderGl, NothingToLookAtStillShowsTheSky)
+{
+    const Picture sky = draw();
+    // No camera: the default sky, lighter toward the horizon (lower rows).
+    const auto high = sky.at(kWidth / 2, 5);
+    const auto low = sky.at(kWidth / 2, kHeight - 5);
+    EXPECT_NE(high, low);
+    EXPECT_GT(sky.distinctColours(), 10u);
+}
+
+} // namespace
+} // namespace wf

@@ -1,0 +1,289 @@
+// The shipped gameplay scene's interface and cameras: the file wires every piece the in-game
+// scripts use, the buttons call what their captions say, and in a running scene the flip
+// button flips a jet ski that shows it.
+
+#include "ads/AdsComponents.h"
+#include "ads/AdsManager.h"
+#include "frontend/FrontendComponents.h"
+#include "game/GameComponents.h"
+#include "game/camera/ActionCam.h"
+#include "game/camera/LookAtTarget.h"
+#include "game/camera/miniCameraScript.h"
+#include "game/jetski/JetSkiController.h"
+#include "game/level/GameController.h"
+#include "platform/PresentationComponents.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/SmoothFollowCamera.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/registry/SceneEvent.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/ImageWidget.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/ButtonWidget.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TweenPanel.h"
+#include "platform/ui/UILayout.h"
+#include "ui/ingame/BackButton.h"
+#include "ui/ingame/OnScreenJoystick.h"
+#include "ui/ingame/UIController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace wf {
+namespace {
+
+void registerEverything(Engine& engine)
+{
+    registerPresentationComponents(engine.registry());
+    registerPhysicsComponents(engine.registry());
+    registerGameComponents(engine.registry());
+    registerAdsComponents(engine.registry());
+    registerFrontendComponents(engine.registry());
+}
+
+bool isWithin(const SceneNode* node, const SceneNode& ancestor)
+{
+    for (; node; node = node->parent()) {
+        if (node == &ancestor) return true;
+    }
+    return false;
+}
+
+/// The file as written: loaded into a scene that never goes live.
+class GameplayInterfaceFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerEverything(engine);
+        SceneLoader loader(engine.registry(), WF_DATA_ROOT);
+        const auto error = loader.load(scene, "scenes/gameplay.json");
+        ASSERT_FALSE(error) << error->describe();
+        ui = scene.findPath("UI")->getComponent<UIController>();
+        ASSERT_NE(ui, nullptr);
+    }
+
+    SceneNode& node(std::string_view path)
+    {
+        SceneNode* n = scene.findPath(path);
+        if (!n) {
+            ADD_FAILURE() << "no node " << path;
+            std::abort();
+        }
+        return *n;
+    }
+
+    Engine engine;
+    Scene scene{engine, 1, "gameplay"};
+    UIController* ui = nullptr;
+};
+
+TEST_F(GameplayInterfaceFile, EveryPieceOfTheControllerIsWired)
+{
+    EXPECT_EQ(ui->gm.get(), node("GameManager").getComponent<GameController>());
+    for (const auto* handle : {&ui->LevelComplete, &ui->LevelFailed, &ui->InGame, &ui->PausePanel, &ui->BriefPanel,
+                               &ui->ControlsUI, &ui->BF_button}) {
+        EXPECT_TRUE(*handle);
+    }
+    for (const auto* panel : {&ui->LevelComplete, &ui->LevelFailed, &ui->PausePanel, &ui->BriefPanel}) {
+        ASSERT_TRUE(*panel);
+        EXPECT_NE((*panel)->getComponent<TweenPanel>(), nullptr) << (*panel)->path();
+    }
+    EXPECT_TRUE(ui->levelFailedText && ui->levelBriefText && ui->levelRewardText && ui->timerText && ui->CheckPoints &&
+                ui->hintText && ui->stuntCountText);
+    EXPECT_TRUE(ui->healthFiller);
+    ASSERT_TRUE(ui->fadePanel);
+    EXPECT_EQ(ui->fadePanel->kind(), TweenKind::Fade);
+    EXPECT_TRUE(ui->fadePanel->isOpen()) << "the scene starts black";
+    EXPECT_EQ(&ui->fadePanel->node(), node("UI").child(node("UI").childCount() - 1)) << "drawn on top";
+
+    ASSERT_EQ(ui->ActionBars.size(), 2u);
+    ASSERT_TRUE(ui->ActionBars[0] && ui->ActionBars[1] && ui->ActionFlash);
+    EXPECT_TRUE(isWithin(&ui->ActionFlash->node(), ui->ActionBars[0]->node()))
+        << "the flash leaves with the bars, whatever state three toggles leave it in";
+}
+
+TEST_F(GameplayInterfaceFile, DrivingControlsSitInTheDisplayWithTheFlipButtonHidden)
+{
+    SceneNode& controls = *ui->ControlsUI;
+    EXPECT_TRUE(isWithin(&controls, *ui->InGame));
+    EXPECT_TRUE(isWithin(ui->BF_button.get(), controls));
+    EXPECT_FALSE(ui->BF_button->activeSelf());
+
+    std::vector<std::string> axes;
+    for (std::size_t i = 0; i < controls.childCount(); ++i) {
+        if (const auto* stick = controls.child(i)->getComponent<OnScreenJoystick>()) {
+            axes.push_back(stick->axis);
+            EXPECT_TRUE(stick->knob) << controls.child(i)->path();
+        }
+    }
+    EXPECT_EQ(axes, (std::vector<std::string>{"Horizontal", "Vertical"}));
+
+    // Jet skis with the stunt feature show the button; pressing it asks for a front flip.
+    const auto& calls = ui->BF_button->getComponent<ButtonWidget>()->onClick().calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target.get(), &node("GameManager"));
+    EXPECT_EQ(calls[0].operation, "XFlipStunt");
+    EXPECT_EQ(calls[0].argument, Value{std::int32_t{1}});
+}
+
+TEST_F(GameplayInterfaceFile, ButtonsCallWhatTheirCaptionsSay)
+{
+    struct Binding {
+        const char* button;
+        const char* target;
+        const char* operation;
+        Value argument;
+    };
+    const Binding bindings[] = {
+        {"UI/InGame/PauseButton", "UI", "GamePause", true},
+        {"UI/PausePanel/Resume", "UI", "GamePause", false},
+        {"UI/PausePanel/Restart", "UI", "RestartLevel", {}},
+        {"UI/PausePanel/Menu", "UI", "GoToMM", {}},
+        {"UI/LevelComplete/Next", "UI", "Nextlevel", {}},
+        {"UI/LevelComplete/Restart", "UI", "RestartLevel", {}},
+        {"UI/LevelComplete/Menu", "UI", "GoToMM", {}},
+        {"UI/LevelComplete/Rate", "GameManager", "RateUs", {}},
+        {"UI/LevelFailed/Retry", "UI", "RestartLevel", {}},
+        {"UI/LevelFailed/Menu", "UI", "starting_MainManu", {}},
+        {"BackButton/PanelBg/Yes", "BackButton", "Btn_Yes", {}},
+        {"BackButton/PanelBg/No", "BackButton", "Btn_No", {}},
+    };
+    for (const Binding& b : bindings) {
+        SCOPED_TRACE(b.button);
+        const auto* button = node(b.button).getComponent<ButtonWidget>();
+        ASSERT_NE(button, nullptr);
+        const auto& calls = button->onClick().calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].target.get(), &node(b.target));
+        EXPECT_EQ(calls[0].operation, b.operation);
+        EXPECT_EQ(calls[0].argument, b.argument);
+        EXPECT_NE(canvasOf(node(b.button)), nullptr) << "laid out on a canvas";
+    }
+}
+
+TEST_F(GameplayInterfaceFile, BackKeyObjectCarriesItsQuestionInItsOwnHierarchy)
+{
+    SceneNode& root = node("BackButton");
+    EXPECT_EQ(root.parent(), nullptr) << "a root, so it can be kept across loads";
+    const auto* key = root.getComponent<BackButton>();
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->PanelBg);
+    EXPECT_TRUE(isWithin(key->PanelBg.get(), root));
+    EXPECT_NE(key->PanelBg->getComponent<TweenPanel>(), nullptr);
+    const auto* own = root.getComponent<Canvas>();
+    const auto* game = node("UI").getComponent<Canvas>();
+    ASSERT_TRUE(own && game);
+    EXPECT_GT(own->sortOrder(), game->sortOrder()) << "the question draws over the game's interface";
+}
+
+TEST_F(GameplayInterfaceFile, CameraRigsAreWired)
+{
+    const auto* side = node("Cameras/CamPivot/SideCam").getComponent<LookAtTarget>();
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->CamPivot.get(), &node("Cameras/CamPivot"));
+    EXPECT_EQ(side->mTransCam.get(), &node("Cameras/CamPivot/SideCam"));
+    EXPECT_EQ(node("GameManager").getComponent<GameController>()->SideCam.get(), side);
+
+    const auto* mini = node("Cameras/MiniMap").getComponent<miniCameraScript>();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_EQ(mini->gc.get(), node("GameManager").getComponent<GameController>());
+    const auto* view = node("Cameras/MiniMap").getComponent<Camera>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->depth(), node("Cameras/PlayerCamera").getComponent<Camera>()->depth()) << "over the main view";
+    EXPECT_LT(view->viewport().width, 0.5f);
+}
+
+TEST_F(GameplayInterfaceFile, ActionZonesAreTriggersWithEverythingTheirSequenceTouches)
+{
+    SceneNode& zones = node("ActionZones");
+    ASSERT_GT(zones.childCount(), 0u);
+    for (std::size_t i = 0; i < zones.childCount(); ++i) {
+        SceneNode& zone = *zones.child(i);
+        SCOPED_TRACE(zone.path());
+        const auto* volume = zone.getComponent<Collider>();
+        ASSERT_NE(volume, nullptr);
+        EXPECT_TRUE(volume->isTrigger());
+        const auto* cam = zone.getComponent<ActionCam>();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_FALSE(cam->isActive);
+        EXPECT_TRUE(cam->Cam && cam->PlayMusic && cam->ActionFlash);
+        EXPECT_EQ(cam->uicontroller.get(), ui);
+        EXPECT_EQ(cam->gm.get(), node("GameManager").getComponent<GameController>());
+    }
+}
+
+/// The real scene, running, with a stored choice.
+class GameplayInterfaceLive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AdsManager::Instance.reset();
+        BackButton::instance.reset();
+        registerEverything(engine);
+        engine.log().setSink([this](std::string_view line) { log.emplace_back(line); });
+    }
+
+    void load(int jetSki, int level)
+    {
+        engine.store().setInt("SelectedBoat", jetSki);
+        engine.store().setInt("LevelNo", level);
+        engine.setSceneBuilder(1, "gameplay", sceneFileBuilder(engine, WF_DATA_ROOT, "scenes/gameplay.json"));
+        ASSERT_TRUE(engine.loadSceneNow(1));
+        engine.frame(1.0f / 60.0f);
+    }
+
+    UIController& ui() { return *engine.findPath("UI")->getComponent<UIController>(); }
+    GameController& gc() { return *engine.findPath("GameManager")->getComponent<GameController>(); }
+
+    Engine engine{EngineOptions{true, 5}};
+    std::vector<std::string> log;
+};
+
+TEST_F(GameplayInterfaceLive, FlipButtonFlipsAJetSkiThatShowsItWhileInTheAir)
+{
+    load(2, 1);
+    SceneNode& button = *ui().BF_button;
+    ASSERT_TRUE(button.activeInHierarchy()) << "jet ski 2 has the stunt feature";
+    JetSkiController* rider = gc().currentRider();
+    ASSERT_NE(rider, nullptr);
+
+    ASSERT_TRUE(button.getComponent<ButtonWidget>()->press());
+    engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(rider->inStunt) << "on the water it starts nothing";
+
+    gc().currentBoat->setPosition({0.0f, 6.0f, 0.0f});
+    engine.frame(1.0f / 60.0f);
+    ASSERT_TRUE(rider->inAir);
+    ASSERT_TRUE(button.getComponent<ButtonWidget>()->press());
+    EXPECT_TRUE(rider->inStunt);
+}
+
+TEST_F(GameplayInterfaceLive, JetSkiWithoutTheStuntFeatureKeepsTheButtonHidden)
+{
+    load(1, 1);
+    EXPECT_FALSE(ui().BF_button->activeSelf());
+}
+
+TEST_F(GameplayInterfaceLive, SceneStartsBlackAndOpensTheBrief)
+{
+    load(1, 1);
+    EXPECT_TRUE(ui().fadePanel->isOpen());
+    EXPECT_FALSE(ui().BriefPanel->getComponent<TweenPanel>()->isOpen());
+    for (int i = 0; i < 100; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(ui().fadePanel->isOpen());
+    EXPECT_TRUE(ui().BriefPanel->getComponent<TweenPanel>()->isOpen());
+    EXPECT_EQ(BackButton::instance.get(), engine.findPath("BackButton")->getComponent<BackButton>())
+        << "started directly, the scene's own back key is the one";
+    EXPECT_EQ(&BackButton::instance->node().scene(), &engine.persistentScene());
+}
+
+} // namespace
+} // namespace wf
