@@ -94,6 +94,8 @@ std::string narrateTraceLine(std::string_view jsonLine)
         what = fmt::format("scene {} loaded", text(j, "index"));
     } else if (type == "timescale") {
         what = fmt::format("time scale {}", text(j, "value"));
+    } else if (type == "ad") {
+        what = fmt::format("ad: {} {} {}", text(j, "network"), text(j, "kind"), text(j, "action"));
     } else if (type == "url") {
         what = fmt::format("would open {}", text(j, "address"));
     } else if (type == "get") {

@@ -45,7 +45,7 @@ int WindowRunner::run()
     Trace trace(options_.trace, out_, err_);
     trace.setClock([&now] { return now; });
     Engine engine(EngineOptions{.headless = false, .seed = options_.seed, .autopilot = options_.autopilot});
-    // Made before the store opens, so the player's "Graphics" choice reaches it from the start.
+    // Made first, so the store listener can hand it the player's "Graphics" choice on change.
     Renderer renderer(engine);
     connectGame(engine, trace, options_, files.scenes,
                 replay ? Browser::headlessLauncher() : Browser::desktopLauncher(engine.log()), prepare_,

@@ -5,8 +5,9 @@
 //
 // With --png FILE the program instead writes one picture and exits, to look at what is timed:
 //   render_bench --png shot.png [--at SECONDS] [--level N] [--jetski N] [--quality Q]
-//                [--size WxH] [--scene N] [--data-root DIR] [--list-ui]
-// (--list-ui also prints every interface image drawn, with its rectangle in canvas units).
+//                [--size WxH] [--scene N] [--data-root DIR] [--set KEY=VALUE]... [--list-ui]
+// (--list-ui also prints every interface image drawn, with its rectangle in canvas units, and
+// every model drawn with the node it comes from).
 
 #include "app/SceneCatalog.h"
 #include "game/GameComponents.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/render/SceneContents.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/ButtonWidget.h"
@@ -30,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wf {
@@ -46,6 +49,7 @@ struct Setup {
     int width = 1280;
     int height = 720;
     double warmUp = 6.0;
+    std::vector<std::pair<std::string, int>> store;
 };
 
 /// An engine on the game's data with the level under way, and a renderer drawing it offscreen.
@@ -69,6 +73,7 @@ struct Stage {
         for (const SceneEntry& e : *scenes) engine->setSceneBuilder(e.index, e.name, sceneFileBuilder(*engine, s.dataRoot, e.file));
         engine->store().setInt("LevelNo", s.level);
         engine->store().setInt("SelectedBoat", s.jetski);
+        for (const auto& [key, value] : s.store) engine->store().setInt(key, value);
         if (!engine->loadSceneNow(s.scene)) {
             error = "the scene did not load";
             return false;
@@ -168,6 +173,11 @@ int writePicture(const Setup& setup, const std::string& file, bool listUi)
                 stage.gl->description().c_str());
     if (listUi) {
         for (const Canvas* canvas : canvasesInDrawOrder(*stage.engine)) listImages(canvas->node());
+        for (const DrawItem& item : gatherScene(*stage.engine).items) {
+            const auto* source = dynamic_cast<const Component*>(Object::resolve(item.source));
+            std::printf("  draw %-14s %s%s\n", item.shape.c_str(), source ? source->node().path().c_str() : "?",
+                        item.fromCollider ? " (collider)" : "");
+        }
     }
     return 0;
 }
@@ -192,6 +202,11 @@ int main(int argc, char** argv)
         else if (arg == "--quality" && hasValue) setup.quality = std::atoi(argv[++i]);
         else if (arg == "--scene" && hasValue) setup.scene = std::atoi(argv[++i]);
         else if (arg == "--data-root" && hasValue) setup.dataRoot = argv[++i];
+        else if (arg == "--set" && hasValue && std::string_view(argv[i + 1]).find('=') != std::string_view::npos) {
+            const std::string pair = argv[++i];
+            const auto eq = pair.find('=');
+            setup.store.emplace_back(pair.substr(0, eq), std::atoi(pair.c_str() + eq + 1));
+        }
         else if (arg == "--size" && hasValue && std::sscanf(argv[i + 1], "%dx%d", &setup.width, &setup.height) == 2) ++i;
         else rest.push_back(argv[i]);
     }

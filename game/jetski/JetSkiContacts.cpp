@@ -54,9 +54,10 @@ void JetSkiController::splashDown()
 
     // Within 0.2 s of leaving a ramp the landing is forgiven, tilt and all.
     if (!isRealistic || isRamp) return;
-    if (const SceneNode* hull = _cacheTransform.get(); hull && angleBetween(hull->up(), kVecUp) > kCrashTiltDegrees) {
-        crash();
-    }
+    // A thousandth of a degree of slack, so a hull set at exactly the limit is not tipped over
+    // by rounding.
+    const SceneNode* hull = _cacheTransform.get();
+    if (hull && angleBetween(hull->up(), kVecUp) > kCrashTiltDegrees + 1e-3f) crash();
     if (body) body->setConstraints(kWaterConstraints);
 }
 

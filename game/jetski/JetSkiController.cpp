@@ -168,8 +168,8 @@ void JetSkiController::readInput()
     if (engine().options().autopilot) {
         // Steered as a computer rider is, with full throttle and a stick's full lock.
         ApplySteer();
-        moveVertical = 1.0f;
-        moveHorizontal = std::clamp(AI_Steer, -1.0f, 1.0f);
+        moveVertical = autopilotReleased_ ? 0.0f : 1.0f;
+        moveHorizontal = autopilotReleased_ ? 0.0f : std::clamp(AI_Steer, -1.0f, 1.0f);
     } else {
         const Input& input = engine().input();
         moveVertical = input.axis(Input::Axis::Vertical);
@@ -257,6 +257,7 @@ void JetSkiController::JetSkiStopEngine()
         particleEngine->setMaxEmission(kIdleEmission);
     }
     if (rb) rb->setDrag(kIdleDrag);
+    if (!isAI && engine().options().autopilot) autopilotReleased_ = true;
 }
 
 // ---------------------------------------------------------------- computer riders

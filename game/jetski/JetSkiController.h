@@ -146,7 +146,9 @@ public:
     void onCollisionExit(const Collision& collision) override;
 
     /// Cuts the engine: no throttle or steering input, a silent engine, an idle wake and idle
-    /// drag, until the next frame reads the inputs again. The component stays enabled.
+    /// drag, until the next frame reads the inputs again. The component stays enabled. Under
+    /// the autopilot (EngineOptions::autopilot) the player's jet ski is let go for good, as a
+    /// rider would at the end of a level.
     void JetSkiStopEngine();
     /// A computer rider's steering: the sine of the bearing to `Waypoint`, times 3, positive
     /// when it lies to the right; 0 without a waypoint.
@@ -196,6 +198,8 @@ private:
     float rampEntrySpeed_ = 0.0f;
     float rampEntryHeight_ = 0.0f;
     bool warnedNoWaypoint_ = false;
+    /// The autopilot lets go once the level has cut the engine (its end).
+    bool autopilotReleased_ = false;
 };
 
 } // namespace wf

@@ -13,9 +13,9 @@ namespace wf {
 
 namespace {
 
-constexpr std::array<std::string_view, 18> kAllNames{
+constexpr std::array<std::string_view, 19> kAllNames{
     "Box", "Sphere", "Cylinder", "Capsule", "Wedge", "Torus", "Plane",
-    "JetSki1", "JetSki2", "JetSki3", "Rider",
+    "JetSki1", "JetSki2", "JetSki3", "JetSkiRival", "Rider",
     "Ramp", "Barrel", "Buoy", "CheckpointGate", "CheckpointMarker",
     "Rock", "Island"};
 
@@ -36,6 +36,7 @@ std::optional<MeshData> buildModel(std::string_view name)
     else if (name == "JetSki1") models::jetSki(b, 1);
     else if (name == "JetSki2") models::jetSki(b, 2);
     else if (name == "JetSki3") models::jetSki(b, 3);
+    else if (name == "JetSkiRival") models::jetSki(b, 4);
     else if (name == "Rider") models::rider(b, 1);
     else if (name == "Ramp") models::ramp(b);
     else if (name == "Barrel") models::barrel(b);

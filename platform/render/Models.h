@@ -16,7 +16,7 @@ inline constexpr std::string_view kWaterShape = "Water";
 
 /// The names buildModel() knows: unit primitives ("Box", "Sphere", "Cylinder", "Capsule",
 /// "Wedge", "Torus", "Plane", each 1 m across, a capsule 2 m tall) and the game's models
-/// ("JetSki1".."JetSki3" with their rider, "Rider", "Ramp", "Barrel", "Buoy",
+/// ("JetSki1".."JetSki3" with their rider, "JetSkiRival" for computer riders, "Rider", "Ramp", "Barrel", "Buoy",
 /// "CheckpointGate", "CheckpointMarker", "Rock", "Island") at their natural size in metres,
 /// standing on their origin at the waterline unless their collider says otherwise
 /// (the ramp and the barrel are centred like theirs).

@@ -1,6 +1,7 @@
 // The jet skis and their rider. Three models that read apart at a glance: a red and white
 // all-rounder, a long blue and yellow cruiser with a twin seat, and a low black and lime racer
-// with a tail fin. All fit the 1.2 x 0.8 x 3 m hull collider of the jet-ski prefab.
+// with a tail fin; and the computer riders' purple one. All fit the 1.2 x 0.8 x 3 m hull
+// collider of the jet-ski prefab.
 #include "platform/math/Math.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Models.h"
@@ -32,6 +33,11 @@ JetSkiStyle styleOf(int model)
         return {2.95f, 1.02f, 0.38f, {0.08f, 0.08f, 0.09f, 1}, {0.12f, 0.12f, 0.13f, 1}, {0.45f, 0.90f, 0.12f, 1},
                 {0.20f, 0.20f, 0.22f, 1}, {0.45f, 0.90f, 0.12f, 1}, {0.20f, 0.65f, 0.95f, 1}, {0.45f, 0.90f, 0.12f, 1},
                 false, true};
+    case 4:
+        // The computer riders' ski: purple and white, a grey-clad rider.
+        return {2.9f, 1.1f, 0.42f, {0.92f, 0.92f, 0.95f, 1}, {0.45f, 0.18f, 0.7f, 1}, {0.92f, 0.92f, 0.95f, 1},
+                {0.15f, 0.12f, 0.2f, 1}, {0.98f, 0.45f, 0.75f, 1}, {0.55f, 0.56f, 0.6f, 1}, {0.12f, 0.12f, 0.14f, 1},
+                false, false};
     default:
         return {2.9f, 1.1f, 0.42f, {0.95f, 0.95f, 0.95f, 1}, {0.85f, 0.10f, 0.10f, 1}, {0.96f, 0.96f, 0.96f, 1},
                 {0.10f, 0.10f, 0.11f, 1}, {0.85f, 0.10f, 0.10f, 1}, {0.98f, 0.78f, 0.10f, 1}, {0.85f, 0.10f, 0.10f, 1},

@@ -13,7 +13,7 @@
 
 namespace wf {
 
-std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height, std::string* error)
+std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height, std::string* error, Api api)
 {
     auto fail = [&](const char* why) -> std::unique_ptr<OffscreenContext> {
         if (error) *error = why;
@@ -27,16 +27,19 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height
     if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) return fail("EGL would not start");
-    if (!eglBindAPI(EGL_OPENGL_API)) {
+    const bool desktop = api == Api::Desktop;
+    if (!eglBindAPI(desktop ? EGL_OPENGL_API : EGL_OPENGL_ES_API)) {
         eglTerminate(display);
-        return fail("EGL offers no desktop OpenGL");
+        return fail(desktop ? "EGL offers no desktop OpenGL" : "EGL offers no OpenGL ES");
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+    const EGLint desktopAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext context =
+        eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, desktop ? desktopAttributes : esAttributes);
     if (context == EGL_NO_CONTEXT) {
         eglTerminate(display);
-        return fail("no OpenGL 3.3 core context");
+        return fail(desktop ? "no OpenGL 3.3 core context" : "no OpenGL ES 3.0 context");
     }
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         eglDestroyContext(display, context);

@@ -8,14 +8,18 @@
 
 namespace wf {
 
-/// An OpenGL 3.3 core context without any window or display (Mesa's surfaceless EGL), with a
+/// An OpenGL context without any window or display (Mesa's surfaceless EGL), with a
 /// colour and depth framebuffer of a fixed size to draw into: for tests, benchmarks and
 /// tools that render on a server. Main thread only; the context stays current while the
 /// object lives.
 class OffscreenContext {
 public:
+    /// Desktop OpenGL 3.3 core, or OpenGL ES 3.0 (what the web build's WebGL 2 offers).
+    enum class Api { Desktop, Es3 };
+
     /// nullptr (with `error` set) where no such context can be made.
-    static std::unique_ptr<OffscreenContext> create(int width, int height, std::string* error = nullptr);
+    static std::unique_ptr<OffscreenContext> create(int width, int height, std::string* error = nullptr,
+                                                    Api api = Api::Desktop);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

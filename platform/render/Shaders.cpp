@@ -18,7 +18,7 @@ namespace {
     "vec3 skyGradient(vec3 d) {\n"                                                                \
     "    float e = d.y;\n"                                                                        \
     "    vec3 c = mix(uHorizon, uZenith, pow(clamp(e, 0.0, 1.0), 0.5));\n"                        \
-    "    c = mix(c, mix(uHorizon, uWaterDeep, 0.35), clamp(-e * 3.0, 0.0, 1.0));\n"               \
+    "    c = mix(c, mix(uHorizon, uWaterDeep, 0.8), clamp(-e * 4.0, 0.0, 1.0));\n"                \
     "    float s = max(dot(d, uSunDir), 0.0);\n"                                                  \
     "    c += uSunColor * (0.18 * pow(s, 6.0) + 0.35 * pow(s, 48.0));\n"                          \
     "    return c;\n"                                                                             \

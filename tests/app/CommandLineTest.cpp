@@ -57,7 +57,7 @@ TEST(CommandLine, HelpWins)
 {
     EXPECT_EQ(parse({"--headless", "--help"}).action, CommandLine::Action::Help);
     EXPECT_EQ(parse({"-h"}).action, CommandLine::Action::Help);
-    EXPECT_NE(usageText().find("--headless is required"), std::string::npos);
+    EXPECT_NE(usageText().find("play in a window"), std::string::npos);
 }
 
 TEST(CommandLine, RefusesWrongArguments)

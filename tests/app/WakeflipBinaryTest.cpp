@@ -140,7 +140,6 @@ TEST_F(WakeflipBinary, ExitStatusSaysWhatWentWrong)
         {{"--headless", "--set", "LevelNo"}, 64, "--set wants KEY=VALUE"},
         {{"--headless", "extra"}, 64, "unexpected argument"},
         {{"--headless", "--scene", "9", "--seconds", "0"}, 64, "no scene with that build index"},
-        {{"--seconds", "1"}, 69, "run with --headless"},
         {{"--headless", "--script", "/nonexistent/run.txt"}, 66, "cannot read script /nonexistent/run.txt"},
         {{"--headless", "--data-root", "/nonexistent/data", "--seconds", "0"}, 66, "/nonexistent/data does not exist"},
     };

@@ -126,6 +126,22 @@ TEST(WindowResize, InterfaceFollowsTheWindow)
     loop.run(hooks);
     EXPECT_EQ(checked, static_cast<int>(std::size(sizes)));
 
+    // F11 there and back: the whole 1280 x 720 screen, then the window as it was.
+    auto settleFor = [&](int count) {
+        loop.run({.beforeFrame = [&](double, double) { return count-- > 0; }});
+    };
+    window->resize(1000, 600);
+    settleFor(3);
+    window->toggleFullscreen();
+    settleFor(3);
+    EXPECT_TRUE(window->fullscreen());
+    EXPECT_EQ(window->framebufferSize(), Vec2(1280, 720));
+    EXPECT_EQ(engine.findComponent<Canvas>()->windowSize(), Vec2(1280, 720));
+    window->toggleFullscreen();
+    settleFor(3);
+    EXPECT_FALSE(window->fullscreen());
+    EXPECT_EQ(window->framebufferSize(), Vec2(1000, 600));
+
     // The left-right stick steers through the pointer, the start button starts the level.
     SceneNode* stick = engine.findPath("UI/InGame/Controls/JoystickLR");
     if (stick) {

@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace wf::test {
@@ -221,6 +223,33 @@ TEST(HeadlessFrontend, TheWholeLoopFromAColdStartBackToTheShowroom)
     const json menu = r.got("Mainmenu:MainMenuController", 44.0);
     EXPECT_EQ(menu["LevelsUnlocked"], 2);
     EXPECT_EQ(menu["JSselection"], true);
+}
+
+TEST(HeadlessFrontend, PauseCompletionAndTheBackKeyAskForTheirInterstitials)
+{
+    std::ifstream in(std::filesystem::path(WF_TEST_FIXTURES) / "ingame" / "pause_complete_back.txt");
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const TraceRun r = runScript(script, {}, /*autopilot=*/true);
+
+    // Placements: 3 Pause, 4 Complete (asked twice in one frame), 7 the exit question; a request
+    // shows as a readiness check or a show at the moment it is made.
+    std::map<int, std::set<double>> asked;
+    std::vector<std::string> scales;
+    bool paused = false;
+    for (const json& l : r.lines) {
+        const std::string type = l.value("type", "");
+        const std::string action = l.value("action", "");
+        const bool request = action == "isLoaded" || action == "isReady" || action == "show";
+        if (type == "ad" && l.contains("placement") && request) asked[l["placement"].get<int>()].insert(l["t"].get<double>());
+        if (type == "timescale") scales.push_back(fmt::format("{:.1f}: {}", l["t"].get<double>(), l["value"].get<double>()));
+        if (type == "event" && l.value("name", "") == "Game Paused Level : 1") paused = true;
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(asked[3].size(), 1u) << "one pause, one request";
+    EXPECT_FALSE(asked[4].empty()) << "the completion sequence asks for Complete";
+    EXPECT_FALSE(asked[7].empty()) << "the back key asks for AppExit";
+    EXPECT_THAT(scales, ::testing::IsSupersetOf({"14.0: 0", "16.0: 1", "45.0: 0", "47.0: 1"}));
 }
 
 } // namespace

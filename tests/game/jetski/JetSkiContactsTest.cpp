@@ -115,9 +115,9 @@ TEST(JetSkiLanding, RealisticJetSkiCapsizesWhenItLandsTiltedPast55Degrees)
             EXPECT_LT(angleBetween(rig.root->localRotation(), eulerToQuat({0.0f, 180.0f, 0.0f})), 0.01f);
             EXPECT_LT(angleBetween(rig.mesh->localRotation(), eulerToQuat({0.0f, 180.0f, 180.0f})), 0.01f)
                 << "the hull shows upside down";
-            const Vec3 before = rig.root->position();
-            rig.runFor(0.5f);
-            EXPECT_EQ(rig.root->position(), before) << "its per-frame step has stopped";
+            rig.runFor(0.5f); // the throttle is still held
+            EXPECT_FALSE(rig.ski->Accelerate) << "its per-frame step has stopped";
+            EXPECT_EQ(rig.body->drag(), JetSkiController::kIdleDrag);
         } else {
             EXPECT_THAT(rig.failures(), IsEmpty());
         }

@@ -202,7 +202,7 @@ Bounds boundsOf(const MeshData& mesh)
 TEST(Models, JetSkisFitTheHullAndLookApart)
 {
     std::vector<std::set<std::array<float, 3>>> paints;
-    for (const char* name : {"JetSki1", "JetSki2", "JetSki3"}) {
+    for (const char* name : {"JetSki1", "JetSki2", "JetSki3", "JetSkiRival"}) {
         SCOPED_TRACE(name);
         const MeshData mesh = *buildModel(name);
         const Bounds b = boundsOf(mesh);
@@ -223,9 +223,9 @@ TEST(Models, JetSkisFitTheHullAndLookApart)
         for (const MeshVertex& v : mesh.vertices) paint.insert({v.color.r, v.color.g, v.color.b});
         paints.push_back(paint);
     }
-    EXPECT_NE(paints[0], paints[1]);
-    EXPECT_NE(paints[1], paints[2]);
-    EXPECT_NE(paints[0], paints[2]);
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        for (std::size_t j = i + 1; j < paints.size(); ++j) EXPECT_NE(paints[i], paints[j]) << i << " and " << j;
+    }
 }
 
 TEST(Models, CourseModelsMatchTheirColliders)

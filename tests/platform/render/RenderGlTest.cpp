@@ -319,3 +319,37 @@ TEST_F(RenderGl, NothingToLookAtStillShowsTheSky)
 
 } // namespace
 } // namespace wf
+
+namespace wf {
+namespace {
+
+TEST(RenderGles, TheSameRendererRunsOnOpenGlEs3)
+{
+    // What the web build gets from WebGL 2: the shaders must compile in their ES dialect.
+    std::string why;
+    auto gl = OffscreenContext::create(160, 90, &why, OffscreenContext::Api::Es3);
+    if (!gl) GTEST_SKIP() << "no offscreen OpenGL ES here: " << why;
+    Engine engine;
+    registerRenderComponents(engine.registry());
+    std::vector<std::string> lines;
+    engine.log().setSink([&](std::string_view line) { lines.emplace_back(line); });
+    Renderer renderer(engine);
+    ASSERT_TRUE(renderer.initialise(engine.log())) << (lines.empty() ? "" : lines.back());
+    SceneNode& eye = engine.activeScene().createNode("Camera");
+    eye.setPosition({0, 2, -6});
+    eye.addComponent<Camera>();
+    SceneNode& water = engine.activeScene().createNode("Water");
+    auto& surface = water.addComponent<MeshRenderer>();
+    surface.setShape("Water");
+    surface.setSize({400, 1, 400});
+    engine.activeScene().createNode("Ski").addComponent<MeshRenderer>().setShape("JetSki3");
+    engine.frame(1.0f / 60.0f);
+    gl->bind();
+    renderer.draw(160, 90);
+    const Picture p{160, 90, gl->readPixels()};
+    EXPECT_GT(p.distinctColours(), 100u);
+    EXPECT_NE(gl->description().find("OpenGL ES"), std::string::npos) << gl->description();
+}
+
+} // namespace
+} // namespace wf
