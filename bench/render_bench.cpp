@@ -48,7 +48,7 @@ struct Setup {
     int quality = 1;
     int width = 1280;
     int height = 720;
-    double warmUp = 6.0;
+    double warmUp = 4.0;
     std::vector<std::pair<std::string, int>> store;
 };
 
@@ -114,11 +114,13 @@ struct Stage {
     }
 };
 
+/// What the command line asked for (data root, level, size); the benchmarks set the quality.
+Setup gSetup;
+
 void drawLevel(benchmark::State& state, int quality)
 {
-    Setup setup;
+    Setup setup = gSetup;
     setup.quality = quality;
-    setup.warmUp = 4.0;
     Stage stage;
     if (!stage.open(setup)) {
         state.SkipWithError(stage.error.c_str());
@@ -169,8 +171,10 @@ int writePicture(const Setup& setup, const std::string& file, bool listUi)
         std::fprintf(stderr, "render_bench: cannot write %s\n", file.c_str());
         return 1;
     }
-    std::printf("%s: %dx%d at %.2f s, %s\n", file.c_str(), setup.width, setup.height, setup.warmUp,
-                stage.gl->description().c_str());
+    const RenderStats& stats = stage.renderer->stats();
+    std::printf("%s: %dx%d at %.2f s, %s; %d cameras, %d draw calls, %zu triangles, %zu particles, %d culled\n",
+                file.c_str(), setup.width, setup.height, setup.warmUp, stage.gl->description().c_str(), stats.cameras,
+                stats.drawCalls, stats.triangles, stats.particles, stats.culled);
     if (listUi) {
         for (const Canvas* canvas : canvasesInDrawOrder(*stage.engine)) listImages(canvas->node());
         for (const DrawItem& item : gatherScene(*stage.engine).items) {
@@ -187,7 +191,7 @@ int writePicture(const Setup& setup, const std::string& file, bool listUi)
 
 int main(int argc, char** argv)
 {
-    wf::Setup setup;
+    wf::Setup& setup = wf::gSetup;
     std::string png;
     bool listUi = false;
     std::vector<char*> rest{argv[0]};

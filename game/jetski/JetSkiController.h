@@ -21,8 +21,13 @@ class TintedSprite;
 /// The ridden jet ski, of the player or of a computer rider (`isAI`), on the node that carries
 /// its RigidBody. Each frame it reads the rider's input, pushes the body along the heading,
 /// keeps the hull's pitch and lean and decides whether it is airborne; each physics step on
-/// the water it turns the heading from the horizontal input and holds the hull to its line.
-/// It also owns health, contacts and crashes, and the 360-degree flips of the hull model.
+/// the water it turns the heading from the horizontal input and holds the hull to its line,
+/// and on a ramp it lets the hull plane up without the surface's friction. It also owns
+/// health, contacts and crashes, and the 360-degree flips of the hull model. The player's jet
+/// ski pushes along the gameplay controller's `forceDirection`, a computer rider along its
+/// own heading, held the same way through a jump.
+///
+/// The per-frame and physics steps allocate nothing (bench/jetski_bench.cpp).
 ///
 /// Units: metres, seconds, degrees; turn rates in radians per second.
 class JetSkiController : public ScriptComponent {
@@ -138,7 +143,7 @@ public:
     void onStart() override;
     /// The per-frame step: airborne test, input, speed, throttle, attitude, in that order.
     void onFrame() override;
-    /// Turning and grip on the water.
+    /// Turning and grip on the water, planing on a ramp.
     void onPhysicsStep() override;
 
     void onTriggerEnter(Collider& other) override;
@@ -186,14 +191,13 @@ private:
     void takeHit(const Collision& collision);
     void setWakeEmission(float target, float t);
     void holdLine(RigidBody& body, Quat heading) const;
-    TimedSequence flip(Vec3 axis, int val);
-
     void planeOnRamp(RigidBody& body) const;
+    TimedSequence flip(Vec3 axis, int val);
 
     /// Heading (degrees) a computer rider pushes along; held while airborne, as the gameplay
     /// controller's guide is for the player.
     float ownHeading_ = 0.0f;
-    /// Ramp surfaces being touched, and the speed and height the hull met the first one with.
+    /// Ramp surfaces being touched, and the speed and root height the hull met the first with.
     int rampContacts_ = 0;
     float rampEntrySpeed_ = 0.0f;
     float rampEntryHeight_ = 0.0f;

@@ -1,13 +1,14 @@
-// Turning on the water. The horizontal input (a computer rider's steering) drives a yaw torque
-// on the body, and the hull's grip turns the path with the heading; in the air neither acts,
-// so the heading, the thrust guide and the side camera all hold through a jump.
+// Handling, each physics step. On the water the horizontal input (a computer rider's steering)
+// drives a yaw torque on the body and the hull's grip turns the path with the heading; in the
+// air neither acts, so the heading, the thrust guide and the side camera all hold through a
+// jump. On a ramp the hull planes instead of grinding against the ramp's surface.
 
 #include "game/jetski/JetSkiController.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ForceMode.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 #include <glm/geometric.hpp>

@@ -113,7 +113,7 @@ const CachedMesh* MeshCache::colliderMesh(const MeshCollider& collider)
 const CachedMesh& MeshCache::water()
 {
     if (!water_) {
-        water_ = upload(buildWaterGrid(160));
+        water_ = upload(buildWaterGrid(128));
         water_->radius = 1e9f; // never culled: it reaches the horizon
     }
     return *water_;

@@ -33,7 +33,7 @@ public:
     const CachedMesh* capsule(float radius, float height);
     const CachedMesh* colliderMesh(const MeshCollider& collider);
     /// A grid over -10..10 in x and z, finest round the origin (a 1 x 1 square there is about
-    /// 80 cells across), so a water node scaled to a few hundred metres reaches the horizon.
+    /// 60 cells across), so a water node scaled to a few hundred metres reaches the horizon.
     const CachedMesh& water();
 
     /// Forgets collider meshes whose component is gone.

@@ -53,14 +53,19 @@ void PostEffects::copy(std::uint32_t texture, glm::vec4 region, glm::vec4 tint)
     triangle();
 }
 
-void PostEffects::radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples)
+void PostEffects::radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples,
+                             std::uint32_t history, float keep)
 {
     radial_.use();
     radial_.set("uSource", 0);
+    radial_.set("uHistory", 1);
     radial_.set("uRegion", region);
     radial_.set("uCenter", centre);
     radial_.set("uStrength", strength);
     radial_.set("uSamples", std::clamp(samples, 1, 32));
+    radial_.set("uKeep", history ? keep : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, history ? history : texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     triangle();

@@ -20,8 +20,10 @@ public:
     /// The region as it is, times `tint` (blending is the caller's).
     void copy(std::uint32_t texture, glm::vec4 region, glm::vec4 tint = glm::vec4(1.0f));
     /// Smears the region outward from `centre` (0..1 of the region): each pixel averages
-    /// `samples` reads on the line toward the centre, reaching `strength` of the way.
-    void radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples);
+    /// `samples` reads on the line toward the centre, reaching `strength` of the way. With a
+    /// `history` texture, `keep` of it is blended in as motionBlend() would, in the same pass.
+    void radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples,
+                    std::uint32_t history = 0, float keep = 0.0f);
     /// The current picture with `amount` (0..1) of the previous one kept.
     void motionBlend(std::uint32_t current, std::uint32_t history, glm::vec4 region, float amount);
 

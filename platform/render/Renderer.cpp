@@ -221,29 +221,36 @@ void Renderer::Impl::drawCamera(const Camera& camera, const SceneContents& conte
 
     std::uint32_t source = effectTarget.colorTexture();
     glDisable(GL_BLEND);
+    float keep = 0.0f;
+    RenderTarget* next = nullptr;
+    if (motion) {
+        keep = motionBlurKeep(motion->blurAmount(), motion->extraBlur());
+        RenderTarget& previous = history[static_cast<std::size_t>(historyCurrent)];
+        next = &history[static_cast<std::size_t>(1 - historyCurrent)];
+        if (!historyValid || historyCamera != camera.id() || previous.width() != sw || previous.height() != sh) keep = 0.0f;
+        previous.ensure(sw, sh, false);
+        next->ensure(sw, sh, false);
+    }
+    const std::uint32_t previousPicture = motion ? history[static_cast<std::size_t>(historyCurrent)].colorTexture() : 0;
     if (reach > 0.0f) {
-        blurTarget.ensure(sw, sh, false);
-        blurTarget.bind();
+        // The smear and the blend with the previous picture go in one pass.
+        RenderTarget& out = next ? *next : (blurTarget.ensure(sw, sh, false), blurTarget);
+        out.bind();
         viewportAndScissor(px);
-        post->radialBlur(source, region, radial->center(), reach, radial->samples());
-        source = blurTarget.colorTexture();
+        post->radialBlur(source, region, radial->center(), reach, radial->samples(), previousPicture, keep);
+        source = out.colorTexture();
+        ++stats.drawCalls;
+    } else if (motion) {
+        next->bind();
+        viewportAndScissor(px);
+        post->motionBlend(source, previousPicture, region, keep);
+        source = next->colorTexture();
         ++stats.drawCalls;
     }
     if (motion) {
-        float keep = motionBlurKeep(motion->blurAmount(), motion->extraBlur());
-        RenderTarget& previous = history[static_cast<std::size_t>(historyCurrent)];
-        RenderTarget& next = history[static_cast<std::size_t>(1 - historyCurrent)];
-        if (!historyValid || historyCamera != camera.id() || previous.width() != sw || previous.height() != sh) keep = 0.0f;
-        previous.ensure(sw, sh, false);
-        next.ensure(sw, sh, false);
-        next.bind();
-        viewportAndScissor(px);
-        post->motionBlend(source, previous.colorTexture(), region, keep);
         historyCurrent = 1 - historyCurrent;
         historyCamera = camera.id();
         historyValid = true;
-        source = next.colorTexture();
-        ++stats.drawCalls;
     }
     sceneTarget.bind();
     viewportAndScissor(px);

@@ -182,7 +182,7 @@ float noise(vec2 p) {
 float fbm(vec2 p) {
     float sum = 0.0;
     float amplitude = 0.5;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         sum += amplitude * noise(p);
         p *= 2.03;
         amplitude *= 0.5;
@@ -263,10 +263,12 @@ void main() {
 
 const char* const kRadialBlurFragment = R"(
 uniform sampler2D uSource;
+uniform sampler2D uHistory;
 uniform vec4 uRegion;
 uniform vec2 uCenter;
 uniform float uStrength;
 uniform int uSamples;
+uniform float uKeep;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
@@ -281,7 +283,10 @@ void main() {
         sum += texture(uSource, c + dir * (1.0 - uStrength * t)).rgb;
         total += 1.0;
     }
-    fragColor = vec4(sum / max(total, 1.0), 1.0);
+    vec3 blurred = sum / max(total, 1.0);
+    // A motion blur on the same camera blends in the same pass.
+    if (uKeep > 0.0) blurred = mix(blurred, texture(uHistory, uv).rgb, uKeep);
+    fragColor = vec4(blurred, 1.0);
 }
 )";
 

@@ -4,6 +4,7 @@
 
 #include "game/jetski/JetSkiController.h"
 #include "game/jetski/RideRig.h"
+#include "platform/effects/ParticleSpray.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneNode.h"
 
@@ -136,9 +137,13 @@ TEST_P(JetSkiFeel, RidesLikeAJetSki)
     const int model = GetParam();
     RideRig open(model);
     ASSERT_TRUE(open.loaded());
+    open.runFor(1.0f); // dropped in at the spawn point
+    const int splashes = open.ski().waterHitSplash->burstCount();
     const Acceleration a = accelerate(open);
     const float circle = turningCircle(open);
+    EXPECT_EQ(open.ski().waterHitSplash->burstCount(), splashes) << "riding flat water never splashes down";
     const Drop d = drop(open);
+    EXPECT_EQ(open.ski().waterHitSplash->burstCount(), splashes + 1) << "the drop splashes down once";
     RideRig ramp(model, 2);
     ASSERT_TRUE(ramp.loaded());
     const Jump j = rampJump(ramp);

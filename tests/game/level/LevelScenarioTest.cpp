@@ -114,15 +114,17 @@ TEST(LevelScenario, LevelOneRunsOutOfTime)
 
 // The stunt level, ridden by placing the jet ski: the first gate, then the stunt tip swept
 // through the four boxes round it, then the rest of the chain.
+// The last gates follow the stunt gate within a flip's length, so the level ends before a
+// flip started there could finish and count.
 const char* kStuntLevelRun = R"(0.5 call GameManager:GameController GameStart
 1.0 place JetSkis/JetSki2 150 1 40 0
 %STUNT%
 4.0 place JetSkis/JetSki2 150 3 92 0
-5.0 place JetSkis/JetSki2 150 1 140 0
-6.0 place JetSkis/JetSki2 150 1 180 0
-6.5 get UI/InGame/CheckPoints:TextLabel
-6.5 get UI/InGame/Stunts:TextLabel
-6.5 get UI/LevelComplete/Reward:TextLabel
+4.3 place JetSkis/JetSki2 150 1 140 0
+4.6 place JetSkis/JetSki2 150 1 180 0
+5.0 get UI/InGame/CheckPoints:TextLabel
+5.0 get UI/InGame/Stunts:TextLabel
+5.0 get UI/LevelComplete/Reward:TextLabel
 10 quit
 )";
 
