@@ -14,9 +14,14 @@ struct NamedMaterial {
     SurfaceMaterial material;
 };
 
-const std::array<NamedMaterial, 10> kSurfaces{{
+// Jet-ski paints are white tints: the models carry their own colours.
+const std::array<NamedMaterial, 14> kSurfaces{{
     {"JetSkiHull", {{1.0f, 1.0f, 1.0f, 1.0f}, 0.8f, 64.0f}},
     {"JetSkiHullRival", {{1.0f, 1.0f, 1.0f, 1.0f}, 0.8f, 64.0f}},
+    {"JetSki1Paint", {{1.0f, 1.0f, 1.0f, 1.0f}, 0.9f, 80.0f}},
+    {"JetSki2Paint", {{1.0f, 1.0f, 1.0f, 1.0f}, 0.9f, 80.0f}},
+    {"JetSki3Paint", {{1.0f, 1.0f, 1.0f, 1.0f}, 0.9f, 80.0f}},
+    {"ShowroomStand", {{0.78f, 0.82f, 0.88f, 1.0f}, 0.6f, 48.0f}},
     {"BarrelRed", {{0.78f, 0.1f, 0.08f, 1.0f}, 0.45f, 32.0f}},
     {"RampWood", {{0.66f, 0.48f, 0.3f, 1.0f}, 0.08f, 8.0f}},
     {"CheckpointArch", {{1.0f, 0.55f, 0.1f, 1.0f}, 0.4f, 24.0f}},

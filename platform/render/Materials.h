@@ -18,8 +18,9 @@ struct SurfaceMaterial {
     float shininess = 16.0f;  ///< highlight tightness (Blinn-Phong exponent)
 };
 
-/// The finishes the game's scene data names ("JetSkiHull", "BarrelRed", "RampWood",
-/// "CheckpointArch", "Ocean"...); nullptr for a name the renderer does not know.
+/// The finishes the game's scene data names ("JetSkiHull", "JetSkiHullRival", "JetSki1Paint"..
+/// "JetSki3Paint", "ShowroomStand", "BarrelRed", "RampWood", "CheckpointArch", "Ocean", and
+/// "Rock", "Sand", "Metal", "Plastic"); nullptr for a name the renderer does not know.
 [[nodiscard]] const SurfaceMaterial* findSurfaceMaterial(std::string_view name);
 /// The finish of shapes without a material: the neutral grey colliders are drawn in.
 [[nodiscard]] const SurfaceMaterial& neutralMaterial();

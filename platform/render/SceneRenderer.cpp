@@ -192,6 +192,49 @@ void SceneRenderer::drawWater(const DrawItem& item, const CameraView& view, cons
     stats_.triangles += mesh.mesh.triangleCount();
 }
 
+void SceneRenderer::drawShadows(const CameraView& view, const SceneContents& contents, const SkyLook& sky)
+{
+    // A soft dark patch on the water under small things floating or flying low (jet skis,
+    // barrels, buoys), so they sit on the surface instead of hovering over it. The water is
+    // at y = 0; the patch rides just above its wave crests and fades as the object climbs.
+    constexpr float kPatchHeight = 0.12f;
+    constexpr float kFadeHeight = 4.0f;
+    for (const DrawItem& item : contents.items) {
+        if (item.kind != DrawKind::Model || item.fromCollider) continue;
+        const CachedMesh* mesh = meshes_.model(item.shape);
+        if (!mesh) continue;
+        const float radius = mesh->radius * maxScale(item.model);
+        const Vec3 at = Vec3(item.model[3]);
+        if (radius > 3.0f || at.y < -0.5f || at.y > kFadeHeight) continue;
+        const float fade = 1.0f - std::max(at.y, 0.0f) / kFadeHeight;
+        const float size = 2.0f * radius * (0.8f + 0.3f * (1.0f - fade));
+        const float v[44] = {
+            at.x, kPatchHeight, at.z, -1, -1, 0, 0, 0, 0.32f * fade, size, size,
+            at.x, kPatchHeight, at.z, 1, -1, 0, 0, 0, 0.32f * fade, size, size,
+            at.x, kPatchHeight, at.z, 1, 1, 0, 0, 0, 0.32f * fade, size, size,
+            at.x, kPatchHeight, at.z, -1, 1, 0, 0, 0, 0.32f * fade, size, size,
+        };
+        spriteVertices_.insert(spriteVertices_.end(), std::begin(v), std::end(v));
+    }
+    if (spriteVertices_.empty()) return;
+    spriteProgram_.use();
+    setSky(spriteProgram_, sky);
+    spriteProgram_.set("uViewProjection", view.viewProjection);
+    spriteProgram_.set("uEye", view.position);
+    spriteProgram_.set("uRight", Vec3(1.0f, 0.0f, 0.0f));
+    spriteProgram_.set("uUp", Vec3(0.0f, 0.0f, 1.0f));
+    spriteProgram_.set("uSoftness", 1.0f);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    sprites_.draw(spriteVertices_.data(), spriteVertices_.size() / 44);
+    ++stats_.drawCalls;
+    spriteVertices_.clear();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
 void SceneRenderer::drawSprites(const CameraView& view, const SceneContents& contents, const SkyLook& sky)
 {
     spriteProgram_.use();
@@ -270,9 +313,14 @@ void SceneRenderer::drawView(const CameraView& view, const SceneContents& conten
     glFrontFace(GL_CW);
 
     drawItems(view, contents, sky, false);
+    bool water = false;
     for (const DrawItem& item : contents.items) {
-        if (item.kind == DrawKind::Water) drawWater(item, view, sky, time);
+        if (item.kind == DrawKind::Water) {
+            drawWater(item, view, sky, time);
+            water = true;
+        }
     }
+    if (water) drawShadows(view, contents, sky);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -63,6 +63,7 @@ private:
     void drawItem(const DrawItem& item, const CachedMesh& mesh, const CameraView& view);
     void drawWater(const DrawItem& item, const CameraView& view, const SkyLook& sky, float time);
     void drawSprites(const CameraView& view, const SceneContents& contents, const SkyLook& sky);
+    void drawShadows(const CameraView& view, const SceneContents& contents, const SkyLook& sky);
     [[nodiscard]] const CachedMesh* meshFor(const DrawItem& item);
 
     Log& log_;

@@ -11,6 +11,7 @@
 #include "platform/PresentationComponents.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/effects/SkySettings.h"
+#include "save/ProgressKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -51,7 +52,8 @@ TEST_F(GameplaySceneFile, ThreeJetSkisAndAtLeastThreeLevelsAllStartInactive)
         ASSERT_NE(hull, nullptr) << boat->path();
         EXPECT_EQ(hull->tag(), Checkpoint::kPlayerTag);
     }
-    ASSERT_GE(gc->Levels.size(), 3u);
+    // Every level button of the front end leads to a level of its own.
+    ASSERT_EQ(gc->Levels.size(), static_cast<std::size_t>(save::kLevelCount));
     for (const auto& level : gc->Levels) {
         ASSERT_TRUE(level);
         EXPECT_FALSE(level->node().activeSelf()) << level->node().path();

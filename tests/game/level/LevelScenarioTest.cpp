@@ -176,7 +176,7 @@ TEST(LevelScenario, HandEditedChoiceIsClampedNotFatal)
 {
     HeadlessRun run("1 quit\n", "--set LevelNo=99 --set SelectedBoat=0");
     ASSERT_EQ(run.status(), 0) << run.raw();
-    EXPECT_THAT(run.events(), ElementsAre("custom: Level Started : 3")) << run.raw();
+    EXPECT_THAT(run.events(), ElementsAre("custom: Level Started : 15")) << run.raw();
 }
 
 } // namespace
