@@ -5,6 +5,7 @@
 // allocations per frame made by our code (a counting operator new in this binary) and by the
 // simulation library. The per-frame steps are meant to allocate nothing once warmed up.
 
+#include "bench/support/AllocationCounter.h"
 #include "game/GameComponents.h"
 #include "game/jetski/FloatingObject.h"
 #include "game/jetski/JetSkiController.h"
@@ -26,24 +27,6 @@
 #include <new>
 #include <string_view>
 
-// ------------------------------------------------------------------ counting allocator
-
-namespace {
-std::uint64_t gNewCalls = 0;
-} // namespace
-
-// Out of line, so the compiler does not pair the library's new with our free.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    ++gNewCalls;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace wf {
 namespace {
@@ -139,13 +122,13 @@ void runFrames(benchmark::State& state, bool withRider)
 {
     Ride ride(withRider);
     std::uint64_t frames = 0;
-    const std::uint64_t ours0 = gNewCalls;
+    const std::uint64_t ours0 = bench::allocationCount();
     const std::uint64_t library0 = ride.engine.physics().stats().libraryAllocations;
     for (auto _ : state) {
         ride.engine.frame(kFrame);
         ++frames;
     }
-    const std::uint64_t ours = gNewCalls - ours0;
+    const std::uint64_t ours = bench::allocationCount() - ours0;
     const std::uint64_t library = ride.engine.physics().stats().libraryAllocations - library0;
     state.counters["new/frame"] = static_cast<double>(ours) / static_cast<double>(frames);
     state.counters["lib/frame"] = static_cast<double>(library) / static_cast<double>(frames);

@@ -3,6 +3,7 @@
 // through them. Reports the time of one step and of 1,000 steps, and the allocations per step
 // made by our code (a counting operator new in this binary) and by the simulation library.
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
@@ -24,24 +25,6 @@
 #include <new>
 #include <vector>
 
-// ------------------------------------------------------------------ counting allocator
-
-namespace {
-std::uint64_t gNewCalls = 0;
-} // namespace
-
-// Out of line, so the compiler does not pair the library's new with our free.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    ++gNewCalls;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace wf {
 namespace {
@@ -221,7 +204,7 @@ void BM_PhysicsStep(benchmark::State& state)
 {
     Level level;
     for (int i = 0; i < 1000; ++i) level.step(); // build, then one lap to reach working sizes
-    const std::uint64_t new0 = gNewCalls;
+    const std::uint64_t new0 = bench::allocationCount();
     const std::uint64_t lib0 = level.engine.physics().stats().libraryAllocations;
     const int heard0 = level.heard();
     std::int64_t steps = 0;
@@ -229,7 +212,7 @@ void BM_PhysicsStep(benchmark::State& state)
         level.step();
         ++steps;
     }
-    reportAllocations(state, gNewCalls - new0, level.engine.physics().stats().libraryAllocations - lib0, steps);
+    reportAllocations(state, bench::allocationCount() - new0, level.engine.physics().stats().libraryAllocations - lib0, steps);
     state.counters["contacts/step"] = static_cast<double>(level.heard() - heard0) / static_cast<double>(steps);
     state.counters["pairs"] = level.engine.physics().stats().contacts;
 }
@@ -239,14 +222,14 @@ void BM_Physics1000Steps(benchmark::State& state)
 {
     Level level;
     for (int i = 0; i < 1000; ++i) level.step();
-    const std::uint64_t new0 = gNewCalls;
+    const std::uint64_t new0 = bench::allocationCount();
     const std::uint64_t lib0 = level.engine.physics().stats().libraryAllocations;
     std::int64_t steps = 0;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) level.step();
         steps += 1000;
     }
-    reportAllocations(state, gNewCalls - new0, level.engine.physics().stats().libraryAllocations - lib0, steps);
+    reportAllocations(state, bench::allocationCount() - new0, level.engine.physics().stats().libraryAllocations - lib0, steps);
 }
 BENCHMARK(BM_Physics1000Steps)->Unit(benchmark::kMillisecond);
 
@@ -259,16 +242,16 @@ void BM_PhysicsFirst1000Steps(benchmark::State& state)
     std::int64_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::uint64_t before = gNewCalls;
+        const std::uint64_t before = bench::allocationCount();
         auto level = std::make_unique<Level>();
         level->engine.physics().step(kStep); // joins the world: builds every shape
-        building += gNewCalls - before;
-        const std::uint64_t new0 = gNewCalls;
+        building += bench::allocationCount() - before;
+        const std::uint64_t new0 = bench::allocationCount();
         const std::uint64_t lib0 = level->engine.physics().stats().libraryAllocations;
         state.ResumeTiming();
         for (int i = 0; i < 1000; ++i) level->step();
         state.PauseTiming();
-        ours += gNewCalls - new0;
+        ours += bench::allocationCount() - new0;
         library += level->engine.physics().stats().libraryAllocations - lib0;
         steps += 1000;
         level.reset();
