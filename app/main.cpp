@@ -13,6 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime of g++ 12 crashes at exit in its leak check when the GL driver has
+// used dynamic thread-local storage; not intercepting __tls_get_addr avoids it.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv)
 {
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/scene/ScriptComponent.h"
 #include "platform/store/MemoryStore.h"
 
@@ -27,6 +28,7 @@ Engine::Engine(EngineOptions options)
     random_->seed(options_.seed);
     registerPhysicsComponents(registry_);
     registerPresentationComponents(registry_);
+    registerRenderComponents(registry_);
     persistent_->goLive();
     active_->goLive();
 }

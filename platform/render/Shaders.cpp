@@ -75,9 +75,9 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(v + uSunDir);
-    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
-    vec3 lit = albedo.rgb * (ambient + uSunColor * ndl) + uSunColor * spec + rim * uAmbientSky;
+    vec3 lit = albedo.rgb * (ambient + uSunColor * ndl) + uSunColor * highlight + rim * uAmbientSky;
     lit = mix(lit, albedo.rgb * 1.15, uEmission);
     fragColor = vec4(applyFog(lit, vWorld, uEye), albedo.a);
 }
