@@ -2,45 +2,12 @@
 
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/Recorder.h"
+#include "platform/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
-namespace {
-
-long gAllocations = 0;
-bool gCounting = false;
-
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer owns operator new; it lets us listen to every allocation instead.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-namespace {
-void onMalloc(const volatile void*, std::size_t)
-{
-    if (gCounting) ++gAllocations;
-}
-void onFree(const volatile void*) {}
-const bool gHooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-} // namespace
-#else
-namespace {
-const bool gHooked = true;
-} // namespace
-void* operator new(std::size_t size)
-{
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace wf::test {
 namespace {
@@ -83,7 +50,7 @@ TimedSequence loop(Busy& self, wait::Awaiter awaiter)
 
 TEST(SteadyStateTest, FramesDoNotAllocateAfterWarmUp)
 {
-    ASSERT_TRUE(gHooked);
+    ASSERT_TRUE(AllocationCounter::available());
     World w;
     w.engine.registry().add<Busy>("Busy");
     std::vector<Busy*> busy;
@@ -106,13 +73,12 @@ TEST(SteadyStateTest, FramesDoNotAllocateAfterWarmUp)
 
     long calls = 0;
     for (Busy* b : busy) calls -= b->calls;
-    gAllocations = 0;
-    gCounting = true;
+    AllocationCounter::start();
     for (int i = 0; i < 300; ++i) w.engine.frame(World::kFrame);
-    gCounting = false;
+    const long allocations = AllocationCounter::stop();
     for (Busy* b : busy) calls += b->calls;
 
-    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(calls, 300 * 128 * 3) << "the frames did real work";
 }
 

@@ -5,35 +5,13 @@
 #include "PhysicsTestKit.h"
 
 #include "platform/math/Math.h"
+#include "platform/support/AllocationCounter.h"
 
 #include <glm/geometric.hpp>
 
 #include <cmath>
 #include <cstddef>
 
-namespace {
-
-long gMallocs = 0;
-bool gCounting = false;
-
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-namespace {
-void onMalloc(const volatile void*, std::size_t)
-{
-    if (gCounting) ++gMallocs;
-}
-void onFree(const volatile void*) {}
-const bool gHooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-} // namespace
-#else
-namespace {
-const bool gHooked = false;
-} // namespace
-#endif
 
 namespace wf::test {
 namespace {
@@ -123,16 +101,15 @@ TEST_F(SteadyStepTest, AStepAllocatesNothingOnceTheCourseHasBeenRidden)
     }
     const std::uint64_t library = physics().stats().libraryAllocations;
     ASSERT_GT(library, 0u) << "the library's allocations are not being counted";
-    gMallocs = 0;
-    gCounting = true;
+    AllocationCounter::start();
     for (int i = 0; i < 1000; ++i) {
         drive();
         steps(1);
     }
-    gCounting = false;
+    const long ours = AllocationCounter::stop();
     EXPECT_EQ(physics().stats().libraryAllocations - library, 0u);
-    if (gHooked) {
-        EXPECT_EQ(gMallocs, 0);
+    if (AllocationCounter::available()) {
+        EXPECT_EQ(ours, 0);
     }
     // The riders really went round through the gates and over the ramps meanwhile.
     int heard = 0;
