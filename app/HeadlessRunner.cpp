@@ -2,6 +2,7 @@
 
 #include "app/ExitCode.h"
 #include "app/Trace.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
@@ -31,7 +32,7 @@ bool HeadlessRunner::play(Engine& engine, ScriptClock& clock, double& now) const
         engine.input().beginFrame();
         if (!clock.beforeFrame(now)) break;
         now = frameStart(frame + 1);
-        engine.frame(1.0f / kFramesPerSecond);
+        frameWithAds(engine, AdNetworks::find(engine), 1.0f / kFramesPerSecond);
         if (engine.quitRequested()) break;
     }
     return !clock.anyLineFailed();

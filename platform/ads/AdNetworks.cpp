@@ -51,13 +51,15 @@ void AdNetworks::onFrame()
     sim_.advance(engine().time().unscaledDeltaTime());
 }
 
-void frameWithAds(Engine& engine, AdNetworks* ads, float unscaledDt)
+bool frameWithAds(Engine& engine, AdNetworks* ads, float unscaledDt)
 {
     if (ads && ads->covering()) {
+        if (engine.input().keyDown(Key::Escape)) ads->closeAd();
         ads->advance(unscaledDt);
-        return;
+        return false;
     }
     engine.frame(unscaledDt);
+    return true;
 }
 
 } // namespace wf

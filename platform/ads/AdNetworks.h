@@ -69,8 +69,10 @@ private:
 };
 
 /// One frame of the application: while an ad of `ads` covers the game only the substitutes'
-/// clock moves; otherwise the engine runs its frame (which moves the clock too). `ads` may be
-/// null: then it is just engine.frame().
-void frameWithAds(Engine& engine, AdNetworks* ads, float unscaledDt);
+/// clock moves, and the back key pressed for this frame closes the ad (as a phone's back
+/// button does) without reaching the game; otherwise the engine runs its frame (which moves
+/// the clock too). `ads` may be null: then it is just engine.frame(). Returns whether the
+/// engine ran a frame.
+bool frameWithAds(Engine& engine, AdNetworks* ads, float unscaledDt);
 
 } // namespace wf

@@ -1,9 +1,10 @@
 #include "platform/window/WindowLoop.h"
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/audio/openal/WindowAudio.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/AdOverlay.h"
 #include "platform/ui/Canvas.h"
-
 
 namespace wf {
 namespace {
@@ -41,9 +42,43 @@ WindowLoop::~WindowLoop() { engine_.setRenderHook({}); }
 
 bool WindowLoop::standingStill() const { return window_.minimised() || !window_.focused(); }
 
+AdNetworks* WindowLoop::coveringAds() const
+{
+    AdNetworks* ads = AdNetworks::find(engine_);
+    return ads && ads->covering() ? ads : nullptr;
+}
+
+bool WindowLoop::onAdCloseButton(Vec2 point) const
+{
+    AdNetworks* ads = coveringAds();
+    if (!ads) return false;
+    const AdSimulation::CoveringAd* ad = ads->simulation().coveringAd();
+    const PixelBox b = adCardLayout(window_.framebufferSize(), ad->kind).button;
+    return point.x >= b.x && point.x <= b.x + b.width && point.y >= b.y && point.y <= b.y + b.height;
+}
+
+void WindowLoop::setMuted(bool muted)
+{
+    if (!audio_ || audio_->muted() == muted) return;
+    audio_->setMuted(muted);
+}
+
 void WindowLoop::handleEvents(const std::vector<WindowEvent>& events)
 {
     for (const WindowEvent& e : events) {
+        // A full-screen ad takes the pointer: the game's interface lies behind it.
+        if (coveringAds() && (e.kind == WindowEvent::Kind::PointerPressed ||
+                              e.kind == WindowEvent::Kind::PointerMoved ||
+                              e.kind == WindowEvent::Kind::PointerReleased)) {
+            if (e.kind == WindowEvent::Kind::PointerPressed) {
+                pointer_.cancel();
+                adPress_ = onAdCloseButton(e.point);
+            } else if (e.kind == WindowEvent::Kind::PointerReleased) {
+                if (adPress_ && onAdCloseButton(e.point)) coveringAds()->closeAd();
+                adPress_ = false;
+            }
+            continue;
+        }
         switch (e.kind) {
         case WindowEvent::Kind::KeyPressed:
             engine_.input().pressKey(e.key);
@@ -61,13 +96,12 @@ void WindowLoop::handleEvents(const std::vector<WindowEvent>& events)
     }
 }
 
-void WindowLoop::drawStill()
+void WindowLoop::drawWithoutFrame()
 {
     const Vec2 size = window_.framebufferSize();
     if (size.x < 1.0f || size.y < 1.0f || !draw_) return;
     fitCanvasesToWindow(engine_, size);
     draw_(static_cast<int>(size.x), static_cast<int>(size.y));
-    window_.swapBuffers();
 }
 
 void WindowLoop::run(const Hooks& hooks)
@@ -79,16 +113,14 @@ void WindowLoop::run(const Hooks& hooks)
         if (window_.closeRequested()) break;
 
         if (standingStill()) {
-            if (!still_) {
-                still_ = true;
-                if (audio_) audio_->setMuted(true);
-            }
-            drawStill();
+            still_ = true;
+            setMuted(true);
+            drawWithoutFrame();
+            window_.swapBuffers();
             continue;
         }
         if (still_) {
             still_ = false;
-            if (audio_) audio_->setMuted(false);
             pacer_.restart(window_.now());
         }
 
@@ -96,22 +128,27 @@ void WindowLoop::run(const Hooks& hooks)
         fitCanvasesToWindow(engine_, window_.framebufferSize());
 
         float dt = 0.0f;
-        double start = 0.0, end = 0.0;
         if (settings_.fixedStep) {
-            // Whole frames counted, not float steps added, so times match a headless run exactly.
-            start = static_cast<double>(frames_) / kFixedFramesPerSecond;
-            end = static_cast<double>(frames_ + 1) / kFixedFramesPerSecond;
+            // Whole turns counted, not float steps added, so times match a headless run exactly.
             dt = 1.0f / kFixedFramesPerSecond;
             pacer_.restart(window_.now());
         } else {
             dt = pacer_.frameStarts(window_.now());
-            start = engine_.time().unscaledTime();
-            end = start + static_cast<double>(dt);
         }
+        const double start = settings_.fixedStep ? static_cast<double>(turns_) / kFixedFramesPerSecond : elapsed_;
+        const double end =
+            settings_.fixedStep ? static_cast<double>(turns_ + 1) / kFixedFramesPerSecond : start + static_cast<double>(dt);
         if (hooks.beforeFrame && !hooks.beforeFrame(start, end)) break;
 
-        engine_.frame(dt);
-        ++frames_;
+        AdNetworks* ads = AdNetworks::find(engine_);
+        setMuted(ads && ads->covering());
+        if (frameWithAds(engine_, ads, dt)) {
+            ++frames_;
+        } else {
+            drawWithoutFrame(); // the ad card over the game as it stood
+        }
+        ++turns_;
+        elapsed_ = end;
         if (audio_) audio_->update();
         const bool carryOn = !hooks.afterDraw || hooks.afterDraw();
         window_.swapBuffers();

@@ -11,6 +11,7 @@
 
 namespace wf {
 
+class AdNetworks;
 class Engine;
 class WindowAudio;
 
@@ -26,6 +27,10 @@ void fitCanvasesToWindow(Engine& engine, Vec2 framebufferPixels);
 /// reaching the game. Otherwise: controls into the engine's input (ControlMixer), canvases
 /// sized to the window, `beforeFrame`, the engine's frame (whose render hook draws), sound,
 /// `afterDraw`, the swap, then a wait for the engine's target frame rate.
+///
+/// While an ad covers the game (AdNetworks) the turn runs no engine frame: the game stands
+/// still under the ad card, sound is muted, the ad's clock moves (frameWithAds), and a click
+/// on the card's close or skip button, or the back key, closes it.
 ///
 /// F11 switches full screen (the game sees the key too). The loop ends when the window is
 /// closed, the game quits, or a hook says so.
@@ -58,8 +63,10 @@ public:
 
     void run(const Hooks& hooks);
 
-    /// Frames the engine ran.
+    /// Frames the engine ran (not the turns an ad covered the game).
     [[nodiscard]] long long framesRun() const { return frames_; }
+    /// Unscaled seconds the loop has run, covered turns included.
+    [[nodiscard]] double elapsed() const { return elapsed_; }
     [[nodiscard]] PointerRouter& pointer() { return pointer_; }
 
     static constexpr int kFixedFramesPerSecond = 60;
@@ -69,7 +76,12 @@ public:
 private:
     void handleEvents(const std::vector<WindowEvent>& events);
     [[nodiscard]] bool standingStill() const;
-    void drawStill();
+    /// The substitutes while one of their ads covers the game, else nullptr.
+    [[nodiscard]] AdNetworks* coveringAds() const;
+    [[nodiscard]] bool onAdCloseButton(Vec2 point) const;
+    void setMuted(bool muted);
+    /// Redraws the picture as the game stands, without running a frame.
+    void drawWithoutFrame();
 
     Engine& engine_;
     WindowSurface& window_;
@@ -80,7 +92,10 @@ private:
     ControlMixer mixer_;
     FramePacer pacer_;
     long long frames_ = 0;
+    long long turns_ = 0;
+    double elapsed_ = 0.0;
     bool still_ = false;
+    bool adPress_ = false;
 };
 
 } // namespace wf

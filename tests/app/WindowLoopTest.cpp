@@ -2,10 +2,12 @@
 // the background, frame timing, keys, full screen and the ways the loop ends.
 
 #include "platform/PresentationComponents.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/audio/openal/WindowAudio.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/AdOverlay.h"
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
@@ -242,6 +244,57 @@ TEST_F(WindowLoopTest, PointerEventsPressButtons)
     }});
     EXPECT_EQ(states[1], ButtonState::Pressed);
     EXPECT_EQ(button.pressCount(), 1);
+}
+
+TEST_F(WindowLoopTest, ACoveringAdHoldsTheGameAndTakesThePointerUntilItsCloseButtonIsClicked)
+{
+    // A game button right where the ad card's close button sits.
+    const Vec2 view{1280, 720};
+    const PixelBox close = adCardLayout(view, AdKind::Interstitial).button;
+    const Vec2 onClose{close.x + 0.5f * close.width, close.y + 0.5f * close.height};
+    SceneNode& ui = engine.activeScene().createNode("UI");
+    ui.addComponent<Canvas>();
+    SceneNode& b = engine.activeScene().createNode("Behind", &ui);
+    auto& rect = b.addComponent<UIRect>();
+    rect.setSizeDelta({1920, 1080}); // the whole canvas
+    b.addComponent<ImageWidget>();
+    auto& button = b.addComponent<ButtonWidget>();
+
+    AdNetworkSettings settings;
+    settings.velmora.interstitial = {.fillRate = 1.0f, .loadSeconds = 0.0f, .adSeconds = 30.0f};
+    AdNetworks& ads = AdNetworks::install(engine, settings);
+    ads.velmora().initialize("game", false);
+    ads.advance(0.0);
+    ASSERT_TRUE(ads.velmora().isReady());
+    ads.velmora().show();
+    ASSERT_TRUE(ads.covering());
+
+    auto click = [](Vec2 at) {
+        return std::vector<WindowEvent>{{.kind = WindowEvent::Kind::PointerPressed, .point = at},
+                                        {.kind = WindowEvent::Kind::PointerReleased, .point = at}};
+    };
+    window.script = [&](int poll) {
+        if (poll == 2) return click({20, 20}); // outside the card
+        if (poll == 4) return click(view * 0.5f); // on the card, not its button
+        if (poll == 6) return click(onClose);
+        if (poll == 7) return click(view * 0.5f); // the ad is gone: this one reaches the game
+        if (poll == 9) window.close = true;
+        return std::vector<WindowEvent>{};
+    };
+    std::vector<bool> coveredAt;
+    auto l = loop({.fixedStep = true, .paced = false});
+    l.run({.beforeFrame = [&](double, double) {
+        coveredAt.push_back(ads.covering());
+        return true;
+    }});
+
+    ASSERT_EQ(coveredAt.size(), 9u);
+    EXPECT_TRUE(coveredAt[5]) << "clicks beside the close button leave the ad up";
+    EXPECT_FALSE(coveredAt[6]) << "the click on its close button closed it";
+    EXPECT_EQ(button.pressCount(), 1) << "only the click after the ad closed reached the game";
+    EXPECT_EQ(l.framesRun(), 3) << "the game ran no frame while covered";
+    EXPECT_EQ(draws, 9) << "the ad card is drawn every turn";
+    EXPECT_NEAR(l.elapsed(), 9.0 / 60, 1e-9) << "covered turns count as time that passed";
 }
 
 TEST_F(WindowLoopTest, EndsWhenTheGameQuitsOrAHookSaysSo)

@@ -108,7 +108,7 @@ TEST(HeadlessFrontend, FromTheMenuThroughTheShowroomToLevelSevenAndIntoTheGamepl
 9.5 get Mainmenu/LSPanel/Levels/Level7:ButtonWidget
 9.5 get Mainmenu/LSPanel/Levels/Level8:ButtonWidget
 9.5 click Mainmenu/LSPanel/Levels/Level7
-10 quit
+15 quit
 )",
                             store);
     EXPECT_EQ(r.got("Mainmenu/BSPanel", 8.0)["active"], true);
@@ -132,32 +132,34 @@ TEST(HeadlessFrontend, FromTheMenuThroughTheShowroomToLevelSevenAndIntoTheGamepl
     const std::vector<std::string> pick(after.begin(), after.begin() + 5);
     EXPECT_THAT(pick, ElementsAre("store LevelNo=7", "store currentLevel=7", "log loddin 2", "custom 7 Selected ",
                                   "progression LevelProgression Level7"));
-    // The load follows at the end of the pick's frame (its trace line comes once the scene is up).
+    // The pick shows an interstitial; the game stands still behind it, and the load follows
+    // once its 5 s have run (the trace line comes once the scene is up).
     EXPECT_THAT(after, ::testing::Contains("scene 1"));
     ASSERT_EQ(r.when("scene", "index", 1).size(), 1u);
-    EXPECT_NEAR(r.when("scene", "index", 1)[0], 9.5, 1.5 / 60.0);
+    EXPECT_NEAR(r.when("scene", "index", 1)[0], 14.5, 1.5 / 60.0);
 }
 
 TEST(HeadlessFrontend, ReturnsFromALevelThroughTheNextLevelAndThenTheMainMenuChoice)
 {
     // Level 1 twice through the real gameplay scene: leaving by the next-level choice opens the
     // showroom; leaving later by the main-menu choice opens the main menu; neither shows the splash.
+    // The level picks and the returns to the front end show 5 s interstitials the game waits out.
     const TraceRun r = runScript(R"(6.5 click Mainmenu/MMPanel/Play
 8 click Mainmenu/BSPanel/Go
 9.5 click Mainmenu/LSPanel/Levels/Level1
-11 call UI Nextlevel
-14 get Mainmenu/BSPanel
-14 get Mainmenu/MMPanel
-14 get Splash/Content
-14 get Mainmenu:MainMenuController
-14 click Mainmenu/BSPanel/Go
-15.5 click Mainmenu/LSPanel/Levels/Level1
-17 call UI GoToMM
-20 get Mainmenu/MMPanel
-20 get Mainmenu/BSPanel
-20 get Splash/Content
-20 get Mainmenu:MainMenuController
-21 quit
+16 call UI Nextlevel
+24 get Mainmenu/BSPanel
+24 get Mainmenu/MMPanel
+24 get Splash/Content
+24 get Mainmenu:MainMenuController
+24 click Mainmenu/BSPanel/Go
+25.5 click Mainmenu/LSPanel/Levels/Level1
+32 call UI GoToMM
+40 get Mainmenu/MMPanel
+40 get Mainmenu/BSPanel
+40 get Splash/Content
+40 get Mainmenu:MainMenuController
+41 quit
 )",
                                  kConsentGiven);
     std::vector<int> scenes;
@@ -166,19 +168,19 @@ TEST(HeadlessFrontend, ReturnsFromALevelThroughTheNextLevelAndThenTheMainMenuCho
     }
     EXPECT_THAT(scenes, ElementsAre(0, 1, 0, 1, 0)) << r.err;
 
-    EXPECT_EQ(r.got("Mainmenu/BSPanel", 14.0)["active"], true);
-    EXPECT_EQ(r.got("Mainmenu/MMPanel", 14.0)["active"], false);
-    EXPECT_EQ(r.got("Splash/Content", 14.0)["active"], false);
-    const json afterNext = r.got("Mainmenu:MainMenuController", 14.0);
+    EXPECT_EQ(r.got("Mainmenu/BSPanel", 24.0)["active"], true);
+    EXPECT_EQ(r.got("Mainmenu/MMPanel", 24.0)["active"], false);
+    EXPECT_EQ(r.got("Splash/Content", 24.0)["active"], false);
+    const json afterNext = r.got("Mainmenu:MainMenuController", 24.0);
     EXPECT_EQ(afterNext["JSselection"], true);
     EXPECT_EQ(afterNext["isLS"], false);
     EXPECT_EQ(afterNext["enjoyingPannelNumber"], 1);
     EXPECT_EQ(afterNext["BoatSelected"], 1);
 
-    EXPECT_EQ(r.got("Mainmenu/MMPanel", 20.0)["active"], true);
-    EXPECT_EQ(r.got("Mainmenu/BSPanel", 20.0)["active"], false);
-    EXPECT_EQ(r.got("Splash/Content", 20.0)["active"], false);
-    const json afterMenu = r.got("Mainmenu:MainMenuController", 20.0);
+    EXPECT_EQ(r.got("Mainmenu/MMPanel", 40.0)["active"], true);
+    EXPECT_EQ(r.got("Mainmenu/BSPanel", 40.0)["active"], false);
+    EXPECT_EQ(r.got("Splash/Content", 40.0)["active"], false);
+    const json afterMenu = r.got("Mainmenu:MainMenuController", 40.0);
     EXPECT_EQ(afterMenu["JSselection"], false);
     EXPECT_EQ(afterMenu["isLS"], false) << "the set-up cleared it";
     EXPECT_EQ(afterMenu["enjoyingPannelNumber"], 2);
@@ -218,9 +220,9 @@ TEST(HeadlessFrontend, TheWholeLoopFromAColdStartBackToTheShowroom)
     EXPECT_THAT(story, ElementsAre("scene 0", "MainMenu Splash", "Play Clicked", "1 Selected", "LevelProgression Started",
                                    "Level Started : 1", "scene 1", "Level Completed : 1", "LevelProgression Completed",
                                    "LevelProgression Next", "scene 0", "MainMenu Splash"));
-    EXPECT_EQ(r.got("UI/LevelComplete", 40.0)["active"], true);
-    EXPECT_EQ(r.got("Mainmenu/BSPanel", 44.0)["active"], true) << "the next-level choice lands in the showroom";
-    const json menu = r.got("Mainmenu:MainMenuController", 44.0);
+    EXPECT_EQ(r.got("UI/LevelComplete", 42.0)["active"], true);
+    EXPECT_EQ(r.got("Mainmenu/BSPanel", 53.0)["active"], true) << "the next-level choice lands in the showroom";
+    const json menu = r.got("Mainmenu:MainMenuController", 53.0);
     EXPECT_EQ(menu["LevelsUnlocked"], 2);
     EXPECT_EQ(menu["JSselection"], true);
 }
@@ -249,7 +251,7 @@ TEST(HeadlessFrontend, PauseCompletionAndTheBackKeyAskForTheirInterstitials)
     EXPECT_EQ(asked[3].size(), 1u) << "one pause, one request";
     EXPECT_FALSE(asked[4].empty()) << "the completion sequence asks for Complete";
     EXPECT_FALSE(asked[7].empty()) << "the back key asks for AppExit";
-    EXPECT_THAT(scales, ::testing::IsSupersetOf({"14.0: 0", "16.0: 1", "45.0: 0", "47.0: 1"}));
+    EXPECT_THAT(scales, ::testing::IsSupersetOf({"19.0: 0", "26.0: 1", "55.0: 0", "63.0: 1"}));
 }
 
 } // namespace

@@ -85,6 +85,19 @@ TEST_F(AdNetworksFixture, EngineFramesMoveTheClockAndACoveringAdHoldsTheGameStil
     frameWithAds(engine, &ads, kFrame);
     EXPECT_TRUE(ads.closeAd());
     EXPECT_FALSE(ads.covering());
+
+    // The back key closes it too, and the game never sees that press.
+    for (int i = 0; i < 60; ++i)
+        frameWithAds(engine, &ads, kFrame);
+    ASSERT_TRUE(ads.velmora().isReady());
+    ads.velmora().show();
+    const auto framesAtShow = engine.time().frameCount();
+    engine.input().pressKey(Key::Escape);
+    EXPECT_FALSE(frameWithAds(engine, &ads, kFrame));
+    EXPECT_FALSE(ads.covering());
+    EXPECT_EQ(engine.time().frameCount(), framesAtShow);
+    engine.input().beginFrame();
+    EXPECT_TRUE(frameWithAds(engine, &ads, kFrame));
 }
 
 TEST_F(AdNetworksFixture, WithoutNetworksAFrameIsAnEngineFrame)
