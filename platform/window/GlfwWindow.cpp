@@ -169,6 +169,13 @@ Vec2 GlfwWindow::framebufferSize() const
 
 void GlfwWindow::resize(int width, int height) { glfwSetWindowSize(window_, width, height); }
 
+Vec2 GlfwWindow::position() const
+{
+    int x = 0, y = 0;
+    glfwGetWindowPos(window_, &x, &y);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 bool GlfwWindow::focused() const { return glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE; }
 
 bool GlfwWindow::minimised() const { return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE; }

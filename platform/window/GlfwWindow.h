@@ -51,6 +51,8 @@ public:
 
     /// Asks for a new window size in screen units; takes effect with a later poll.
     void resize(int width, int height);
+    /// Where the top left of the window's inside sits on the screen, in screen units.
+    [[nodiscard]] Vec2 position() const;
     [[nodiscard]] bool fullscreen() const;
     /// "OpenGL <version> (<renderer>)" of the current context.
     [[nodiscard]] std::string contextDescription() const;
