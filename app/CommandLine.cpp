@@ -211,7 +211,9 @@ In the window, a run with --script or --screenshot advances exactly 1/60 s per f
 the headless game does, so it replays; otherwise the game follows the clock. Controls:
 arrow keys or WASD (or a gamepad's left stick) steer and throttle, Escape (or the gamepad's
 back button) is the back key, F11 switches full screen, the mouse presses buttons. The game
-stands still, silent, while the window is minimised or in the background.
+stands still, silent, while the window is minimised or in the background. It also stands
+still behind a full-screen ad (in headless runs too): the ad closes after its length, on a
+click on its close or skip button, or with the back key.
 
 The run stops at the first of: S seconds with --seconds, a script's quit, the game quitting.
 A script run without --seconds also stops after one hour of game time; without either the
