@@ -115,17 +115,18 @@ TEST(LevelScenario, LevelOneRunsOutOfTime)
 // The stunt level, ridden by placing the jet ski: the first gate, then the stunt tip swept
 // through the four boxes round it, then the rest of the chain.
 // The last gates follow the stunt gate within a flip's length, so the level ends before a
-// flip started there could finish and count.
+// flip started there could finish and count. The stunt gate taken in the air slows time for
+// 5 s, which holds back the end-of-level report.
 const char* kStuntLevelRun = R"(0.5 call GameManager:GameController GameStart
 1.0 place JetSkis/JetSki2 150 1 40 0
 %STUNT%
-4.0 place JetSkis/JetSki2 150 3 92 0
+4.0 place JetSkis/JetSki2 150 3 80 0
 4.3 place JetSkis/JetSki2 150 1 140 0
 4.6 place JetSkis/JetSki2 150 1 180 0
 5.0 get UI/InGame/CheckPoints:TextLabel
 5.0 get UI/InGame/Stunts:TextLabel
 5.0 get UI/LevelComplete/Reward:TextLabel
-10 quit
+20 quit
 )";
 
 const char* kStuntBoxSweep = R"(3.0 place JetSkis/JetSki2 150 1 60 0
@@ -170,6 +171,21 @@ TEST(LevelScenario, StuntLevelFailsAtTheLastGateWithoutTheStunt)
         << run.raw();
     EXPECT_EQ(run.got("UI/InGame/Stunts:TextLabel"), "0 / 1");
     EXPECT_TRUE(run.stored("EarnedCoins").is_null()) << "a failure pays nothing";
+}
+
+TEST(LevelScenario, EveryJetSkiClearsTheStuntLevelOverTheRamp)
+{
+    // A new player owns only the first jet ski: the ramp must carry each model through the stunt
+    // gate in the air, where it starts the flip the level needs.
+    for (int model = 1; model <= 3; ++model) {
+        SCOPED_TRACE(model);
+        const std::string m = std::to_string(model);
+        HeadlessRun run("0.5 call GameManager:GameController GameStart\n40 get UI/InGame/Stunts:TextLabel\n40 quit\n",
+                        "--autopilot --set LevelNo=2 --set SelectedBoat=" + m + " --set JetSki" + m + "=1");
+        ASSERT_EQ(run.status(), 0) << run.raw();
+        EXPECT_GT(run.timeOf("Level Completed : 2"), 0.0) << run.raw();
+        EXPECT_EQ(run.got("UI/InGame/Stunts:TextLabel"), "1 / 1");
+    }
 }
 
 TEST(LevelScenario, HandEditedChoiceIsClampedNotFatal)
