@@ -79,11 +79,7 @@ void AdMobInterstitial::loadAd(const AdRequest& request)
     sim_.after(seconds, [self = Handle<AdMobInterstitial>(this), token] {
         AdMobInterstitial* me = self.get();
         if (!me || me->loadToken_ != token || me->state_ != AdLoadState::Loading) return;
-        const bool filled = me->sim_.drawFill(kAdMob, AdKind::Interstitial);
-        me->state_ = filled ? AdLoadState::Loaded : AdLoadState::Failed;
-        AdCall c = call(AdKind::Interstitial, filled ? "loaded" : "loadFailed");
-        if (!filled) c.detail = kNoFill;
-        me->sim_.record(std::move(c));
+        me->state_ = me->sim_.finishLoad(kAdMob, AdKind::Interstitial) ? AdLoadState::Loaded : AdLoadState::Failed;
     });
 }
 
@@ -96,27 +92,9 @@ bool AdMobInterstitial::isLoaded()
 
 void AdMobInterstitial::show()
 {
-    AdCall c = call(AdKind::Interstitial, "show");
-    if (state_ != AdLoadState::Loaded) {
-        c.detail = "nothing loaded";
-        sim_.record(std::move(c));
-        return;
-    }
-    sim_.record(std::move(c));
+    if (!sim_.recordShow(call(AdKind::Interstitial, "show"), state_ == AdLoadState::Loaded)) return;
     state_ = AdLoadState::Shown;
-    AdSimulation::CoveringAd ad;
-    ad.id = sim_.nextShowId();
-    ad.network = kAdMob;
-    ad.kind = AdKind::Interstitial;
-    ad.placement = sim_.placement();
-    ad.seconds = sim_.behaviour(kAdMob, AdKind::Interstitial).adSeconds;
-    AdSimulation& sim = sim_;
-    sim_.cover(ad, [&sim, placement = ad.placement](bool byPlayer) {
-        AdCall closed = call(AdKind::Interstitial, "closed");
-        closed.placement = placement;
-        if (byPlayer) closed.detail = "closed by the player";
-        sim.record(std::move(closed));
-    });
+    sim_.coverInterstitial(kAdMob);
 }
 
 // ---------------------------------------------------------------- rewarded video
@@ -139,11 +117,8 @@ void AdMobRewardedVideo::loadAd(const AdRequest& request, std::string adUnit)
     sim_.after(seconds, [self = Handle<AdMobRewardedVideo>(this), token] {
         AdMobRewardedVideo* me = self.get();
         if (!me || me->loadToken_ != token || me->state_ != AdLoadState::Loading) return;
-        const bool filled = me->sim_.drawFill(kAdMob, AdKind::Rewarded);
+        const bool filled = me->sim_.finishLoad(kAdMob, AdKind::Rewarded);
         me->state_ = filled ? AdLoadState::Loaded : AdLoadState::Failed;
-        AdCall c = call(AdKind::Rewarded, filled ? "loaded" : "loadFailed");
-        if (!filled) c.detail = kNoFill;
-        me->sim_.record(std::move(c));
         if (filled) {
             me->deliver(me->events_.loaded);
         } else {
@@ -164,22 +139,11 @@ bool AdMobRewardedVideo::isLoaded()
 
 void AdMobRewardedVideo::show()
 {
-    AdCall c = call(AdKind::Rewarded, "show");
-    if (state_ != AdLoadState::Loaded) {
-        c.detail = "nothing loaded";
-        sim_.record(std::move(c));
-        return;
-    }
-    sim_.record(std::move(c));
+    if (!sim_.recordShow(call(AdKind::Rewarded, "show"), state_ == AdLoadState::Loaded)) return;
     state_ = AdLoadState::Shown;
 
     const AdNetworkBehaviour& behaviour = sim_.network(kAdMob);
-    AdSimulation::CoveringAd ad;
-    ad.id = sim_.nextShowId();
-    ad.network = kAdMob;
-    ad.kind = AdKind::Rewarded;
-    ad.placement = sim_.placement();
-    ad.seconds = behaviour.rewarded.adSeconds;
+    const AdSimulation::CoveringAd ad = sim_.newCover(kAdMob, AdKind::Rewarded);
     const RewardOutcome outcome = behaviour.rewardedOutcome;
     AdMobReward reward{behaviour.rewardName, static_cast<double>(behaviour.rewardAmount), ad.id};
 
@@ -236,11 +200,7 @@ void AdMobBannerView::loadAd(const AdRequest& request)
     sim_.after(sim_.behaviour(kAdMob, kind()).loadSeconds, [self = Handle<AdMobBannerView>(this), token] {
         AdMobBannerView* me = self.get();
         if (!me || me->loadToken_ != token || me->state_ != AdLoadState::Loading) return;
-        const bool filled = me->sim_.drawFill(kAdMob, me->kind());
-        me->state_ = filled ? AdLoadState::Loaded : AdLoadState::Failed;
-        AdCall c = call(me->kind(), filled ? "loaded" : "loadFailed");
-        if (!filled) c.detail = kNoFill;
-        me->sim_.record(std::move(c));
+        me->state_ = me->sim_.finishLoad(kAdMob, me->kind()) ? AdLoadState::Loaded : AdLoadState::Failed;
     });
 }
 

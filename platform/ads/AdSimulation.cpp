@@ -114,6 +114,50 @@ bool AdSimulation::closeAd()
     return true;
 }
 
+bool AdSimulation::finishLoad(AdNetworkId network, AdKind kind)
+{
+    const bool filled = drawFill(network, kind);
+    AdCall c;
+    c.network = network;
+    c.kind = kind;
+    c.action = filled ? "loaded" : "loadFailed";
+    if (!filled) c.detail = "No fill";
+    record(std::move(c));
+    return filled;
+}
+
+bool AdSimulation::recordShow(AdCall show, bool loaded)
+{
+    if (!loaded) show.detail = "nothing loaded";
+    record(std::move(show));
+    return loaded;
+}
+
+AdSimulation::CoveringAd AdSimulation::newCover(AdNetworkId network, AdKind kind)
+{
+    CoveringAd ad;
+    ad.id = nextShowId();
+    ad.network = network;
+    ad.kind = kind;
+    ad.placement = placement();
+    ad.seconds = behaviour(network, kind).adSeconds;
+    return ad;
+}
+
+void AdSimulation::coverInterstitial(AdNetworkId network)
+{
+    const CoveringAd ad = newCover(network, AdKind::Interstitial);
+    cover(ad, [this, network, placement = ad.placement](bool byPlayer) {
+        AdCall closed;
+        closed.network = network;
+        closed.kind = AdKind::Interstitial;
+        closed.action = "closed";
+        closed.placement = placement;
+        if (byPlayer) closed.detail = "closed by the player";
+        record(std::move(closed));
+    });
+}
+
 void AdSimulation::startFront()
 {
     OnScreen& front = screen_.front();

@@ -76,6 +76,20 @@ public:
     /// The player closes the ad on screen; false when nothing covers the game.
     bool closeAd();
 
+    // Steps every substitute network takes the same way.
+    /// Draws whether a load of this network and kind fills and records "loaded", or
+    /// "loadFailed" with "No fill"; returns whether it filled.
+    bool finishLoad(AdNetworkId network, AdKind kind);
+    /// Records the "show" call; one that finds nothing loaded is recorded with the detail
+    /// "nothing loaded" and returns false.
+    bool recordShow(AdCall show, bool loaded);
+    /// A new ad of this network and kind for the placement being served, as long as the
+    /// settings say.
+    [[nodiscard]] CoveringAd newCover(AdNetworkId network, AdKind kind);
+    /// Puts an interstitial of the network on screen; records its "closed" call when it closes
+    /// (with "closed by the player" when the player closed it).
+    void coverInterstitial(AdNetworkId network);
+
     // The record.
     /// Stamps the call with the clock and, unless it names one, the placement being served,
     /// keeps it and tells every observer.

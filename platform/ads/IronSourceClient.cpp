@@ -77,11 +77,7 @@ void IronSourceClient::loadInterstitial()
     interstitial_ = Slot::Loading;
     sim_.after(sim_.behaviour(kIronSource, AdKind::Interstitial).loadSeconds, [this] {
         if (interstitial_ != Slot::Loading) return;
-        const bool filled = sim_.drawFill(kIronSource, AdKind::Interstitial);
-        interstitial_ = filled ? Slot::Ready : Slot::Empty;
-        AdCall c = call(AdKind::Interstitial, filled ? "loaded" : "loadFailed");
-        if (!filled) c.detail = "No fill";
-        sim_.record(std::move(c));
+        interstitial_ = sim_.finishLoad(kIronSource, AdKind::Interstitial) ? Slot::Ready : Slot::Empty;
     });
 }
 
@@ -95,26 +91,9 @@ bool IronSourceClient::isInterstitialReady()
 
 void IronSourceClient::showInterstitial()
 {
-    AdCall c = call(AdKind::Interstitial, "show");
-    if (interstitial_ != Slot::Ready) {
-        c.detail = "nothing loaded";
-        sim_.record(std::move(c));
-        return;
-    }
-    sim_.record(std::move(c));
+    if (!sim_.recordShow(call(AdKind::Interstitial, "show"), interstitial_ == Slot::Ready)) return;
     interstitial_ = Slot::Empty;
-    AdSimulation::CoveringAd ad;
-    ad.id = sim_.nextShowId();
-    ad.network = kIronSource;
-    ad.kind = AdKind::Interstitial;
-    ad.placement = sim_.placement();
-    ad.seconds = sim_.behaviour(kIronSource, AdKind::Interstitial).adSeconds;
-    sim_.cover(ad, [this, placement = ad.placement](bool byPlayer) {
-        AdCall closed = call(AdKind::Interstitial, "closed");
-        closed.placement = placement;
-        if (byPlayer) closed.detail = "closed by the player";
-        sim_.record(std::move(closed));
-    });
+    sim_.coverInterstitial(kIronSource);
 }
 
 bool IronSourceClient::isRewardedVideoAvailable()
@@ -156,20 +135,10 @@ void IronSourceClient::showRewardedVideo(std::string placementName)
     if (placementName.empty()) placementName = kDefaultRewardedPlacement;
     AdCall c = call(AdKind::Rewarded, "show");
     c.placementId = placementName;
-    if (rewarded_ != Slot::Ready) {
-        c.detail = "nothing loaded";
-        sim_.record(std::move(c));
-        return;
-    }
-    sim_.record(std::move(c));
+    if (!sim_.recordShow(std::move(c), rewarded_ == Slot::Ready)) return;
 
     const AdNetworkBehaviour& behaviour = sim_.network(kIronSource);
-    AdSimulation::CoveringAd ad;
-    ad.id = sim_.nextShowId();
-    ad.network = kIronSource;
-    ad.kind = AdKind::Rewarded;
-    ad.placement = sim_.placement();
-    ad.seconds = behaviour.rewarded.adSeconds;
+    const AdSimulation::CoveringAd ad = sim_.newCover(kIronSource, AdKind::Rewarded);
     const RewardOutcome outcome = behaviour.rewardedOutcome;
     const IronSourcePlacement placement{placementName, behaviour.rewardName, behaviour.rewardAmount, ad.id};
 

@@ -117,13 +117,10 @@ void VelmoraClient::show(std::string_view placementId, VelmoraShowOptions option
     };
 
     auto it = placements_.find(id);
-    if (it == placements_.end() || it->second != Slot::Ready) {
-        c.detail = "nothing loaded";
-        sim_.record(std::move(c));
+    if (!sim_.recordShow(std::move(c), it != placements_.end() && it->second == Slot::Ready)) {
         sim_.after(0.0, [report] { report(VelmoraShowResult::Failed); });
         return;
     }
-    sim_.record(std::move(c));
     it->second = Slot::Empty;
 
     const RewardOutcome outcome =
