@@ -19,7 +19,7 @@
 
 #include "AppTestSupport.h"
 #include "XvfbDisplay.h"
-#include "support/XHands.h"
+#include "XHands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

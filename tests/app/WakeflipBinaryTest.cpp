@@ -1,12 +1,11 @@
 // Runs the real wakeflip binary on the game's own data, as tools and scenario tests do.
 
 #include "AppTestSupport.h"
+#include "support/WakeflipProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace wf {
@@ -14,46 +13,13 @@ namespace {
 
 using nlohmann::json;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
+struct Outcome : test::ProcessOutcome {
     [[nodiscard]] std::vector<json> lines() const { return test::traceLines(out); }
 };
 
-std::string quoted(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class WakeflipBinary : public ::testing::Test {
 protected:
-    Outcome wakeflip(const std::vector<std::string>& args) const
-    {
-        std::string command = quoted(WF_BINARY);
-        for (const auto& a : args)
-            command += " " + quoted(a);
-        const auto out = dir_.path() / "stdout";
-        const auto err = dir_.path() / "stderr";
-        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = slurp(out);
-        o.err = slurp(err);
-        return o;
-    }
+    Outcome wakeflip(const std::vector<std::string>& args) const { return {test::runWakeflip(args, dir_.path())}; }
 
     /// The usual headless arguments with a scratch data folder.
     std::vector<std::string> headless(std::vector<std::string> more) const

@@ -2,12 +2,12 @@
 // opens the window, and without one it says so and plays the headless game instead.
 
 #include "AppTestSupport.h"
+#include "support/WakeflipProcess.h"
 #include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,26 +21,8 @@ namespace {
 
 using nlohmann::json;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = test::ProcessOutcome;
+using test::readWholeFile;
 
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -84,19 +66,7 @@ protected:
     /// Runs the binary with `env` ("NAME=value" words) in place of the display variables.
     Outcome wakeflip(const std::vector<std::string>& env, const std::vector<std::string>& args) const
     {
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY";
-        for (const auto& e : env) command += " " + quoted(e);
-        command += " " + quoted(WF_BINARY);
-        for (const auto& a : args) command += " " + quoted(a);
-        const auto out = dir_.path() / "stdout";
-        const auto err = dir_.path() / "stderr";
-        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = slurp(out);
-        o.err = slurp(err);
-        return o;
+        return test::runWakeflip(args, dir_.path(), env, /*withoutDisplay=*/true);
     }
 
     std::vector<std::string> withData(std::vector<std::string> more) const
@@ -258,7 +228,7 @@ TEST_F(WindowOnXvfb, SoundIsHeardThroughTheDevice)
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("No sound device"), std::string::npos) << o.err;
 
-    const std::string data = slurp(wav);
+    const std::string data = readWholeFile(wav);
     const auto chunk = data.find("data");
     ASSERT_NE(chunk, std::string::npos) << "no wave data written";
     std::size_t loud = 0, samples = 0;

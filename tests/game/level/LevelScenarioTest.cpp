@@ -1,98 +1,23 @@
 // Level play through the headless protocol: the real binary, the real gameplay scene file and
 // an empty data folder, driven by script commands.
 
+#include "support/WakeflipProcess.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace wf {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 using ::testing::ElementsAre;
 
 const std::string kOutOfTime = "Level Failed : 1 => Reason : You ran out of time ! Try Again ... ";
 
-/// One run of `wakeflip --headless --scene 1 --trace` in a fresh data folder.
-class HeadlessRun {
-public:
-    HeadlessRun(const std::string& script, const std::string& extraArgs = {})
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("wf-level-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "data");
-        std::ofstream(folder_ / "script.txt") << script;
-        const std::string command = std::string(WF_BINARY) + " --headless --scene 1 --trace --data-dir " +
-                                    (folder_ / "data").string() + " --script " + (folder_ / "script.txt").string() +
-                                    " " + extraArgs + " > " + (folder_ / "trace.jsonl").string() + " 2>&1";
-        status_ = std::system(command.c_str());
-        std::ifstream in(folder_ / "trace.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            raw_ += line + "\n";
-            json parsed = json::parse(line, nullptr, false);
-            if (!parsed.is_discarded()) lines_.push_back(std::move(parsed));
-        }
-    }
-    ~HeadlessRun() { fs::remove_all(folder_); }
-
-    [[nodiscard]] int status() const { return status_; }
-    [[nodiscard]] const std::string& raw() const { return raw_; }
-
-    /// Every event as "<sink>: <name>[ | <param> = <value>]".
-    [[nodiscard]] std::vector<std::string> events() const
-    {
-        std::vector<std::string> out;
-        for (const json& l : lines_) {
-            if (l.value("type", "") != "event") continue;
-            std::string e = l.value("sink", "") + ": " + l.value("name", "");
-            if (l.contains("param")) e += " | " + l.value("param", "") + " = " + l.value("value", "");
-            out.push_back(e);
-        }
-        return out;
-    }
-    /// The time of the first event with this name; -1 if none.
-    [[nodiscard]] double timeOf(const std::string& name) const
-    {
-        for (const json& l : lines_) {
-            if (l.value("type", "") == "event" && l.value("name", "") == name) return l.value("t", -1.0);
-        }
-        return -1.0;
-    }
-    /// The value of a `get` of this target; null if none.
-    [[nodiscard]] json got(const std::string& target) const
-    {
-        for (const json& l : lines_) {
-            if (l.value("type", "") == "get" && l.value("target", "") == target) return l["value"];
-        }
-        return nullptr;
-    }
-    /// The last value written to the store under `key`; null if never written.
-    [[nodiscard]] json stored(const std::string& key) const
-    {
-        json last;
-        for (const json& l : lines_) {
-            if (l.value("type", "") == "store" && l.value("key", "") == key) last = l["value"];
-        }
-        return last;
-    }
-
-private:
-    fs::path folder_;
-    int status_ = -1;
-    std::string raw_;
-    std::vector<json> lines_;
-};
+using HeadlessRun = test::ScenarioRun;
 
 TEST(LevelScenario, LevelOneRunsOutOfTime)
 {
@@ -103,7 +28,7 @@ TEST(LevelScenario, LevelOneRunsOutOfTime)
 50 quit
 )");
     ASSERT_EQ(run.status(), 0) << run.raw();
-    EXPECT_THAT(run.events(), ElementsAre("custom: Level Started : 1", "custom: " + kOutOfTime,
+    EXPECT_THAT(run.events(true), ElementsAre("custom: Level Started : 1", "custom: " + kOutOfTime,
                                           "progression: LevelProgression | Failed = Level0"))
         << run.raw();
     // 45 s allowed: the label reads zero for a whole second, the failure comes on tick 46.
@@ -149,7 +74,7 @@ TEST(LevelScenario, StuntLevelCompletesWithTheChainAndAStunt)
 {
     HeadlessRun run(stuntLevelScript(true), "--set LevelNo=2 --set currentLevel=2 --set SelectedBoat=2");
     ASSERT_EQ(run.status(), 0) << run.raw();
-    EXPECT_THAT(run.events(), ElementsAre("custom: Level Started : 2", "custom: Level Completed : 2",
+    EXPECT_THAT(run.events(true), ElementsAre("custom: Level Started : 2", "custom: Level Completed : 2",
                                           "progression: LevelProgression | Completed = Level2"))
         << run.raw();
     EXPECT_EQ(run.got("UI/InGame/CheckPoints:TextLabel"), "4 / 4");
@@ -163,7 +88,7 @@ TEST(LevelScenario, StuntLevelFailsAtTheLastGateWithoutTheStunt)
 {
     HeadlessRun run(stuntLevelScript(false), "--set LevelNo=2 --set currentLevel=2 --set SelectedBoat=2");
     ASSERT_EQ(run.status(), 0) << run.raw();
-    EXPECT_THAT(run.events(),
+    EXPECT_THAT(run.events(true),
                 ElementsAre("custom: Level Started : 2",
                             "custom: Level Failed : 2 => Reason : You did not perform all the stunts. Use arrow "
                             "keys to perform 360 flips",
@@ -192,7 +117,7 @@ TEST(LevelScenario, HandEditedChoiceIsClampedNotFatal)
 {
     HeadlessRun run("1 quit\n", "--set LevelNo=99 --set SelectedBoat=0");
     ASSERT_EQ(run.status(), 0) << run.raw();
-    EXPECT_THAT(run.events(), ElementsAre("custom: Level Started : 15")) << run.raw();
+    EXPECT_THAT(run.events(true), ElementsAre("custom: Level Started : 15")) << run.raw();
 }
 
 } // namespace

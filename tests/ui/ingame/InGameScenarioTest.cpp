@@ -1,108 +1,22 @@
 // The in-game interface through the headless protocol: the real binary and gameplay scene,
 // started directly, driven by script lines.
 
+#include "support/WakeflipProcess.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace wf {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-/// One run of `wakeflip --headless --scene 1 --trace` in a fresh data folder; the trace lines
-/// other than the log, each as "<t> <type> <details>".
-class HeadlessRun {
-public:
-    explicit HeadlessRun(const std::string& script)
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / ("wf-ingame-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "data");
-        std::ofstream(folder_ / "script.txt") << script;
-        const std::string command = std::string(WF_BINARY) + " --headless --scene 1 --trace --data-dir " +
-                                    (folder_ / "data").string() + " --script " + (folder_ / "script.txt").string() +
-                                    " > " + (folder_ / "trace.jsonl").string() + " 2>&1";
-        status_ = std::system(command.c_str());
-        std::ifstream in(folder_ / "trace.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            raw_ += line + "\n";
-            json l = json::parse(line, nullptr, false);
-            if (!l.is_discarded()) lines_.push_back(std::move(l));
-        }
-    }
-    ~HeadlessRun() { fs::remove_all(folder_); }
-    HeadlessRun(const HeadlessRun&) = delete;
-    HeadlessRun& operator=(const HeadlessRun&) = delete;
-
-    [[nodiscard]] int status() const { return status_; }
-    [[nodiscard]] const std::string& raw() const { return raw_; }
-
-    /// The time-scale changes as "<t rounded to 0.1 s>: <value>".
-    [[nodiscard]] std::vector<std::string> timeScales() const
-    {
-        std::vector<std::string> out;
-        for (const json& l : lines_) {
-            if (l.value("type", "") != "timescale") continue;
-            char text[64];
-            std::snprintf(text, sizeof text, "%.1f: %g", l.value("t", 0.0), l.value("value", 0.0));
-            out.emplace_back(text);
-        }
-        return out;
-    }
-    [[nodiscard]] std::vector<std::string> events() const
-    {
-        std::vector<std::string> out;
-        for (const json& l : lines_) {
-            if (l.value("type", "") != "event") continue;
-            std::string e = l.value("name", "");
-            if (l.contains("param")) e += " | " + l.value("param", "") + " = " + l.value("value", "");
-            out.push_back(e);
-        }
-        return out;
-    }
-    [[nodiscard]] std::vector<std::string> logs() const
-    {
-        std::vector<std::string> out;
-        for (const json& l : lines_) {
-            if (l.value("type", "") == "log") out.push_back(l.value("text", ""));
-        }
-        return out;
-    }
-    [[nodiscard]] json got(const std::string& target) const
-    {
-        for (const json& l : lines_) {
-            if (l.value("type", "") == "get" && l.value("target", "") == target) return l["value"];
-        }
-        return nullptr;
-    }
-    [[nodiscard]] std::vector<int> scenes() const
-    {
-        std::vector<int> out;
-        for (const json& l : lines_) {
-            if (l.value("type", "") == "scene") out.push_back(l.value("index", -1));
-        }
-        return out;
-    }
-
-private:
-    fs::path folder_;
-    int status_ = -1;
-    std::string raw_;
-    std::vector<json> lines_;
-};
+using HeadlessRun = test::ScenarioRun;
 
 TEST(InGameScenario, PauseResumeRideLevelOneThenBackAndNo)
 {
