@@ -54,6 +54,20 @@ bool readClip(const std::string& name, const nlohmann::json& entry, AudioClip& c
             return false;
         }
     }
+    if (entry.contains("notes")) {
+        const auto& notes = entry["notes"];
+        if (!notes.is_array() || notes.empty() || notes.size() > AudioClips::kMaxNotes) {
+            why = fmt::format("\"notes\" must be a list of 1 to {} frequencies", AudioClips::kMaxNotes);
+            return false;
+        }
+        for (const auto& n : notes) {
+            if (!n.is_number() || !(n.get<double>() >= 1.0 && n.get<double>() <= 20000.0)) {
+                why = "\"notes\" must hold frequencies from 1 to 20000 Hz";
+                return false;
+            }
+            s.notes.push_back(n.get<float>());
+        }
+    }
     return readNumber(entry, "startHz", 1.0f, 20000.0f, s.startHz, why) &&
            readNumber(entry, "endHz", 1.0f, 20000.0f, s.endHz, why) &&
            readNumber(entry, "noise", 0.0f, 1.0f, s.noise, why) &&

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wf {
 
@@ -16,7 +17,9 @@ enum class Waveform : int { Sine, Square, Triangle, Saw, Noise };
 
 /// How the window build synthesises a clip: a tone whose pitch glides from `startHz` to
 /// `endHz` over the clip, mixed with `noise` (0..1) white noise, shaped by a linear attack
-/// and release (seconds) and scaled by `gain` (0..1). Headless mode only needs the length.
+/// and release (seconds) and scaled by `gain` (0..1). With `notes` (Hz) the tone plays them
+/// in turn instead, each an equal share of the clip: a tune. Headless mode only needs the
+/// length.
 struct ClipSynth {
     Waveform waveform = Waveform::Sine;
     float startHz = 440.0f;
@@ -25,6 +28,7 @@ struct ClipSynth {
     float attack = 0.01f;
     float release = 0.05f;
     float gain = 0.8f;
+    std::vector<float> notes = {};
 };
 
 struct AudioClip {
@@ -38,10 +42,12 @@ struct AudioClip {
 /// them); main thread only.
 ///
 /// File form: {"clips": {"Splash": {"length": 0.8, "waveform": "Noise", "startHz": 300,
-/// "endHz": 80, "noise": 1, "attack": 0.01, "release": 0.3, "gain": 0.9}, ...}}; only
-/// "length" is required.
+/// "endHz": 80, "noise": 1, "attack": 0.01, "release": 0.3, "gain": 0.9}, ...}}, and
+/// "notes": [220, 330, ...] for a tune (at most kMaxNotes); only "length" is required.
 class AudioClips {
 public:
+    static constexpr std::size_t kMaxNotes = 1024;
+
     [[nodiscard]] static AudioClips& shared();
 
     /// Adds a clip, or replaces the one of the same name.

@@ -94,6 +94,20 @@ TEST(ClipSynthesizer, PitchGlidesFromStartToEnd)
     EXPECT_NEAR(measuredHz(g, g.size() - tenth, g.size()), 800.0 * std::pow(4.0, -0.025), 25.0);
 }
 
+TEST(ClipSynthesizer, NotesPlayInTurnEachWithItsOwnEnvelope)
+{
+    ClipSynth tune{.waveform = Waveform::Sine, .attack = 0, .release = 0, .notes = {220, 440, 330, 660}};
+    const auto t = synthesizeClip(clip("Tune", 2.0f, tune));
+    const std::size_t note = t.size() / 4; // 0.5 s each
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        // The middle of each note, away from its attack and release.
+        EXPECT_NEAR(measuredHz(t, i * note + note / 10, i * note + note / 2), tune.notes[i], 4.0);
+    }
+    EXPECT_LT(rms(t, note - 200, note), rms(t, note / 4, note / 2) * 0.3) << "a note fades before the next";
+    EXPECT_GT(rms(t, note + 200, note + 800), rms(t, note / 4, note / 2) * 0.8) << "and the next starts at once";
+}
+
 TEST(ClipSynthesizer, EnvelopeAndGainShapeTheLoudness)
 {
     ClipSynth square{.waveform = Waveform::Square, .startHz = 100, .endHz = 100, .attack = 0.1f, .release = 0.2f,

@@ -79,7 +79,15 @@ std::vector<std::int16_t> synthesizeClip(const AudioClip& clip, int sampleRate)
     float filtered = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
-        const double hz = startHz * std::pow(endHz / startHz, length > 0.0 ? t / length : 0.0);
+        double hz = startHz * std::pow(endHz / startHz, length > 0.0 ? t / length : 0.0);
+        float noteShape = 1.0f;
+        if (!s.notes.empty()) {
+            // Each note starts crisply and dies away a little before the next: plucked, not droned.
+            const double noteLength = length / static_cast<double>(s.notes.size());
+            const auto index = std::min(s.notes.size() - 1, static_cast<std::size_t>(t / noteLength));
+            hz = std::max(1.0, static_cast<double>(s.notes[index]));
+            noteShape = envelope(t - static_cast<double>(index) * noteLength, noteLength, 0.005, 0.4 * noteLength);
+        }
         phase += hz / sampleRate;
         phase -= std::floor(phase);
 
@@ -94,7 +102,7 @@ std::vector<std::int16_t> synthesizeClip(const AudioClip& clip, int sampleRate)
 
         const float tonePart = hz < nyquist ? tone(s.waveform, phase) : 0.0f;
         const float mixed = (1.0f - noiseMix) * tonePart + noiseMix * noisePart;
-        const float value = mixed * gain * envelope(t, length, s.attack, s.release);
+        const float value = mixed * gain * noteShape * envelope(t, length, s.attack, s.release);
         samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
     }
     return samples;

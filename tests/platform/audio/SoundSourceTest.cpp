@@ -124,18 +124,23 @@ TEST(AudioClipsTest, LoadsGoodClipsAndSkipsBrokenOnesByName)
         "Beep": {"length": 0.1},
         "Silent": {"waveform": "Sine"},
         "Loud": {"length": 1, "gain": 3},
-        "Odd": {"length": 1, "waveform": "Banjo"}
+        "Odd": {"length": 1, "waveform": "Banjo"},
+        "Tune": {"length": 2, "notes": [220, 330.5, 440]},
+        "Shrill": {"length": 1, "notes": [220, 90000]},
+        "Hum": {"length": 1, "notes": []}
     }})");
     EXPECT_FALSE(clips.load(document, log, "clips.json"));
-    EXPECT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips.size(), 3u);
+    ASSERT_NE(clips.find("Tune"), nullptr);
+    EXPECT_EQ(clips.find("Tune")->synth.notes, (std::vector<float>{220.0f, 330.5f, 440.0f}));
     const AudioClip* whoosh = clips.find("Whoosh");
     ASSERT_NE(whoosh, nullptr);
     EXPECT_FLOAT_EQ(whoosh->lengthSeconds, 1.5f);
     EXPECT_EQ(whoosh->synth.waveform, Waveform::Noise);
     EXPECT_FLOAT_EQ(whoosh->synth.endHz, 200.0f);
     EXPECT_FLOAT_EQ(clips.find("Beep")->synth.startHz, 440.0f) << "defaults for what is not given";
-    ASSERT_EQ(lines.size(), 3u);
-    for (const char* name : {"\"Silent\"", "\"Loud\"", "\"Odd\""}) {
+    ASSERT_EQ(lines.size(), 5u);
+    for (const char* name : {"\"Silent\"", "\"Loud\"", "\"Odd\"", "\"Shrill\"", "\"Hum\""}) {
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
             return l.find(name) != std::string::npos && l.find("clips.json") != std::string::npos;
         })) << name;
