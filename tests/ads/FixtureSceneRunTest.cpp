@@ -10,6 +10,7 @@
 #include "platform/registry/SceneEvent.h"
 #include "platform/ui/ButtonWidget.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -26,11 +27,11 @@ std::string summary(const nlohmann::json& line)
 {
     std::string out = line.at("network").get<std::string>() + " " + line.at("kind").get<std::string>() + " " +
                       line.at("action").get<std::string>();
-    if (line.contains("placement")) out += " p" + std::to_string(line.at("placement").get<int>());
-    if (line.contains("placementId")) out += " " + line.at("placementId").get<std::string>();
+    if (line.contains("placement")) out += fmt::format(" p{}", line.at("placement").get<int>());
+    if (line.contains("placementId")) out += fmt::format(" {}", line.at("placementId").get<std::string>());
     if (line.contains("extras")) {
         for (const auto& [key, value] : line.at("extras").items())
-            out += " " + key + "=" + value.get<std::string>();
+            out += fmt::format(" {}={}", key, value.get<std::string>());
     }
     if (line.contains("ready")) out += line.at("ready").get<bool>() ? " ready" : " not-ready";
     if (line.contains("consent")) out += line.at("consent").get<bool>() ? " consent" : " no-consent";

@@ -214,7 +214,10 @@ TEST(HeadlessFrontend, TheWholeLoopFromAColdStartBackToTheShowroom)
     for (const json& l : r.lines) {
         const std::string type = l.value("type", "");
         if (type == "scene") story.push_back(fmt::format("scene {}", l["index"].get<int>()));
-        if (type == "event") story.push_back(l["name"].get<std::string>() + (l.contains("param") ? " " + l["param"].get<std::string>() : ""));
+        if (type == "event") {
+            story.push_back(l.contains("param") ? fmt::format("{} {}", l["name"].get<std::string>(), l["param"].get<std::string>())
+                                                : l["name"].get<std::string>());
+        }
         if (type == "error") story.push_back("error " + l["text"].get<std::string>());
     }
     EXPECT_THAT(story, ElementsAre("scene 0", "MainMenu Splash", "Play Clicked", "1 Selected", "LevelProgression Started",

@@ -45,14 +45,23 @@ inline std::string readWholeFile(const std::filesystem::path& file)
 inline ProcessOutcome runWakeflip(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                                   const std::vector<std::string>& env = {}, bool withoutDisplay = false)
 {
-    std::string command = "env";
-    if (withoutDisplay) command += " -u DISPLAY -u WAYLAND_DISPLAY";
-    for (const auto& e : env) command += " " + shellQuoted(e);
-    command += " " + shellQuoted(WF_BINARY);
-    for (const auto& a : args) command += " " + shellQuoted(a);
+    std::vector<std::string> words{"env"};
+    if (withoutDisplay) words.insert(words.end(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+    for (const auto& e : env) words.push_back(shellQuoted(e));
+    words.push_back(shellQuoted(WF_BINARY));
+    for (const auto& a : args) words.push_back(shellQuoted(a));
     const auto out = scratch / "stdout";
     const auto err = scratch / "stderr";
-    command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string()) + " </dev/null";
+    std::string command;
+    for (const auto& w : words) {
+        command += w;
+        command += ' ';
+    }
+    command += '>';
+    command += shellQuoted(out.string());
+    command += " 2>";
+    command += shellQuoted(err.string());
+    command += " </dev/null";
     const int raw = std::system(command.c_str());
     ProcessOutcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
