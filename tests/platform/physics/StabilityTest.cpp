@@ -12,6 +12,10 @@
 namespace wf::test {
 namespace {
 
+// Friction 0.6 holds a crate up to atan(0.6) = 31 degrees; the solver is only approximate near
+// that limit, so the slope stays well inside it (the game's ramps are 15 degrees).
+constexpr float kSlopeDegrees = 25.0f;
+
 class StabilityTest : public PhysicsFixture {
 public:
     StabilityTest() { physics().setGravity({0, -9.81f, 0}); }
@@ -20,7 +24,7 @@ public:
     static void wedgeMesh(std::vector<Vec3>& v, std::vector<std::int32_t>& t)
     {
         const float run = 4.0f;
-        const float rise = run * std::tan(toRadians(30.0f));
+        const float rise = run * std::tan(toRadians(kSlopeDegrees));
         v = {{-2, 0, -2}, {2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {-2, rise, 2}, {2, rise, 2}};
         t = {0, 2, 4, 1, 5, 3, // sides
              0, 1, 3, 0, 3, 2, // bottom
@@ -51,14 +55,14 @@ public:
 
 enum class Support { HullWedge, TriangleWedge, TiltedBox };
 
-TEST_F(StabilityTest, BoxRestsOnAThirtyDegreeWedge)
+TEST_F(StabilityTest, BoxRestsOnASteepWedge)
 {
     const std::pair<const char*, Support> cases[] = {
         {"convex hull wedge", Support::HullWedge},
         {"triangle mesh wedge", Support::TriangleWedge},
         {"tilted box", Support::TiltedBox},
     };
-    const Quat slope = angleAxis(-30.0f, kVecRight); // nose up: +z rises
+    const Quat slope = angleAxis(-kSlopeDegrees, kVecRight); // nose up: +z rises
     const Vec3 up = slope * kVecUp;
     for (const auto& [name, support] : cases) {
         SCOPED_TRACE(name);
@@ -71,7 +75,7 @@ TEST_F(StabilityTest, BoxRestsOnAThirtyDegreeWedge)
             std::vector<Vec3> v;
             std::vector<std::int32_t> t;
             wedgeMesh(v, t);
-            ramp.setPosition({0, -std::tan(toRadians(30.0f)) * 2.0f, 0}); // slope through the origin
+            ramp.setPosition({0, -std::tan(toRadians(kSlopeDegrees)) * 2.0f, 0}); // slope through the origin
             MeshCollider& mesh = ramp.addComponent<MeshCollider>();
             mesh.setConvex(support == Support::HullWedge);
             mesh.setMesh(v, t);
