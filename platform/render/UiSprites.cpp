@@ -30,6 +30,8 @@ UiSpriteStyle uiSpriteStyle(std::string_view sprite)
         style.gradient = 0.06f;
         style.paint = kDeepPanel;
         if (has(sprite, "Backdrop")) style.radius = 0.0f;
+        // A dialog stands in front of other buttons: see-through, they would read as its own.
+        if (has(sprite, "Dialog")) style.paint.a = 1.0f;
     }
     if (sprite.starts_with("Button") || sprite == "LevelTile") {
         style.radius = 18.0f;
