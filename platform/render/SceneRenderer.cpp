@@ -52,6 +52,19 @@ float maxScale(const glm::mat4& m)
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+/// Depth-tested, opaque, back faces culled: how solid meshes are drawn.
+void useOpaqueMeshState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The projection mirrors z, so outward faces arrive clockwise (see Projection.h).
+    glFrontFace(GL_CW);
+}
+
 } // namespace
 
 ParticleLook particleLookFor(std::string_view material)
@@ -303,15 +316,7 @@ void SceneRenderer::drawView(const CameraView& view, const SceneContents& conten
     case CameraClear::Nothing: break;
     }
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The projection mirrors z, so outward faces arrive clockwise (see Projection.h).
-    glFrontFace(GL_CW);
-
+    useOpaqueMeshState();
     drawItems(view, contents, sky, false);
     bool water = false;
     for (const DrawItem& item : contents.items) {
@@ -333,13 +338,7 @@ void SceneRenderer::drawModelPreview(const std::string& model, const CameraView&
 {
     const CachedMesh* mesh = meshes_.model(model);
     if (!mesh) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    useOpaqueMeshState();
     SkyLook clearSky = sky;
     clearSky.fogDensity = 0.0f;
     meshProgram_.use();
