@@ -82,6 +82,11 @@ void UiRenderer::visit(const SceneNode& node, const CanvasPixels& px, const Pict
             batch_.rect(box, shade(color, 1.0f + g), shade(color, 1.0f - g), radius, style.border * unit, fill);
         }
         if (style.icon != UiIcon::None && color.a > 0.0f) icon(style.icon, box, color);
+        if (style.lockWhenDisabled && state == ButtonState::Disabled && color.a > 0.0f) {
+            const float s = 0.36f * std::min(box.width, box.height);
+            const PixelBox corner{box.x + box.width - s * 1.05f, box.y + box.height - s * 1.05f, s, s};
+            icon(UiIcon::Lock, corner, glm::vec4(1.0f, 1.0f, 1.0f, color.a));
+        }
     }
 
     if (const TextLabel* label = node.getComponent<TextLabel>(); label && label->enabled() && !label->text().empty()) {

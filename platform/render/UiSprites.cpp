@@ -45,6 +45,7 @@ UiSpriteStyle uiSpriteStyle(std::string_view sprite)
         for (const auto& [name, colour] : colours) {
             if (has(sprite, name)) style.paint = colour;
         }
+        style.lockWhenDisabled = sprite == "LevelTile";
     }
     if (sprite.ends_with("Icon")) {
         style.round = true;

@@ -21,6 +21,8 @@ struct UiSpriteStyle {
     glm::vec4 paint{1.0f};   ///< multiplied by the widget's colour
     bool shape = true;       ///< false: only the icon is drawn
     UiIcon icon = UiIcon::None;
+    /// A padlock in the corner while the widget's button cannot be pressed (a locked level).
+    bool lockWhenDisabled = false;
     /// The model pictured (a rendered preview), for "<Model>Picture" sprites of a known model.
     std::string model;
 };
@@ -28,7 +30,7 @@ struct UiSpriteStyle {
 /// The game's sprites by name: "Button<Colour>" (Green, Red, Blue, Yellow, Orange, Grey,
 /// Purple, White) raised rounded buttons; names with "Panel", "Dialog" or "Box" rounded dark
 /// panels ("PanelBackdrop" covers the screen); "...Background" a deep-water gradient;
-/// "LevelTile" a raised tile; "...Icon" a round dark button; "Bar..." a pill (health bars);
+/// "LevelTile" a raised tile with a padlock while locked; "...Icon" a round dark button; "Bar..." a pill (health bars);
 /// "CoinBar" a pill with a coin; "Logo" a glossy badge; "Lock" a
 /// padlock; "StarEmpty" and "StarLit" rating stars; "JoystickBase" a ring and "JoystickKnob"
 /// a knob (names with "Circle", "Round" or "Knob" are round); "<Model>Picture" that model of

@@ -76,6 +76,9 @@ TEST(UiSprites, NamesPickShapesAndPaints)
     EXPECT_EQ(uiSpriteStyle("JoystickBase").icon, UiIcon::Ring);
     EXPECT_EQ(uiSpriteStyle("CoinBar").icon, UiIcon::Coin);
     EXPECT_FALSE(uiSpriteStyle("Lock").shape);
+    EXPECT_TRUE(uiSpriteStyle("LevelTile").lockWhenDisabled) << "a locked level shows its padlock";
+    EXPECT_FALSE(uiSpriteStyle("ButtonGreen").lockWhenDisabled) << "a button merely unavailable does not";
+    EXPECT_EQ(uiSpriteStyle("DialogBox").paint.a, 1.0f) << "nothing behind a dialog shows through";
     EXPECT_EQ(uiSpriteStyle("StarLit").icon, UiIcon::StarLit);
     EXPECT_EQ(uiSpriteStyle("JetSki2Picture").model, "JetSki2");
     EXPECT_TRUE(uiSpriteStyle("DragonPicture").model.empty()) << "only models the renderer has";
