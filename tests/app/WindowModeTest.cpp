@@ -69,9 +69,10 @@ protected:
         return test::runWakeflip(args, dir_.path(), env, /*withoutDisplay=*/true);
     }
 
-    std::vector<std::string> withData(std::vector<std::string> more) const
+    /// The game's data and a progress folder of the scratch folder (`user` unless named).
+    std::vector<std::string> withData(std::vector<std::string> more, const std::string& user = "user") const
     {
-        std::vector<std::string> args{"--data-dir", (dir_.path() / "user").string(), "--data-root", WF_DATA_ROOT};
+        std::vector<std::string> args{"--data-dir", (dir_.path() / user).string(), "--data-root", WF_DATA_ROOT};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -181,8 +182,15 @@ TEST_F(WindowOnXvfb, ScreenshotsOfTheFrontEndAndALevel)
 TEST_F(WindowOnXvfb, WindowAndHeadlessReachTheSameState)
 {
     WF_REQUIRE_XVFB(display);
-    // Start, throttle and steer, pause with the back key, ask where things stand.
-    const auto script = dir_.write("ride.txt", R"(0.5 click UI/BriefPanel/Start
+    struct Case {
+        const char* name;
+        const char* scene;
+        const char* script;
+        std::size_t gets;
+    };
+    const Case cases[] = {
+        // Start, throttle and steer, pause with the back key, ask where things stand.
+        {"a ride", "1", R"(0.5 click UI/BriefPanel/Start
 1 axis Vertical 1
 1.5 axis Horizontal 0.6
 2 get JetSkis/JetSki1
@@ -190,29 +198,45 @@ TEST_F(WindowOnXvfb, WindowAndHeadlessReachTheSameState)
 2.75 get JetSkis/JetSki1
 2.75 get UI/InGame/Timer:TextLabel
 3 quit
-)");
-    // Low graphics quality draws faster; the store write it makes shows in both traces alike.
-    const auto args = withData(
-        {"--scene", "1", "--script", script.string(), "--trace", "--seed", "7", "--set", "Graphics=0"});
-    const Outcome window = wakeflip(on(*display), args);
-    auto headlessArgs = args;
-    headlessArgs.push_back("--headless");
-    const Outcome headless = wakeflip({}, headlessArgs);
-    ASSERT_EQ(window.status, 0) << window.err;
-    ASSERT_EQ(headless.status, 0) << headless.err;
+)", 3},
+        // The level pick's interstitial holds both still until the back key closes it.
+        {"an ad", "0", R"(0.5 click Consent/Dialog/Yes
+7 click Mainmenu/MMPanel/Play
+8.5 click Mainmenu/BSPanel/Go
+10 click Mainmenu/LSPanel/Levels/Level1
+11 get Mainmenu
+11.5 key Escape
+12 get UI/InGame/Timer:TextLabel
+12.5 quit
+)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto script = dir_.write("script.txt", c.script);
+        // Low graphics quality draws faster; the store write it makes shows in both traces alike.
+        // Each mode starts from an empty progress folder of its own.
+        const std::vector<std::string> args{"--scene", c.scene, "--script", script.string(), "--trace",
+                                            "--seed", "7", "--set", "Graphics=0"};
+        const Outcome window = wakeflip(on(*display), withData(args, std::string("window-") + c.scene));
+        auto headlessArgs = withData(args, std::string("headless-") + c.scene);
+        headlessArgs.push_back("--headless");
+        const Outcome headless = wakeflip({}, headlessArgs);
+        ASSERT_EQ(window.status, 0) << window.err;
+        ASSERT_EQ(headless.status, 0) << headless.err;
 
-    const auto w = test::traceLines(window.out);
-    const auto h = test::traceLines(headless.out);
-    // Every report but the debug log is the game's state: they must be the same, in order.
-    EXPECT_EQ(test::without(w, "log"), test::without(h, "log"));
-    EXPECT_EQ(test::ofType(h, "get").size(), 3u) << headless.out;
-    // The window may log more (its device, its sound), but never lose a line of the game's.
-    const auto wl = test::ofType(w, "log");
-    auto at = wl.begin();
-    for (const json& line : test::ofType(h, "log")) {
-        at = std::find(at, wl.end(), line);
-        ASSERT_NE(at, wl.end()) << "missing from the window's log: " << line.dump();
-        ++at;
+        const auto w = test::traceLines(window.out);
+        const auto h = test::traceLines(headless.out);
+        // Every report but the debug log is the game's state: they must be the same, in order.
+        EXPECT_EQ(test::without(w, "log"), test::without(h, "log"));
+        EXPECT_EQ(test::ofType(h, "get").size(), c.gets) << headless.out;
+        // The window may log more (its device, its sound), but never lose a line of the game's.
+        const auto wl = test::ofType(w, "log");
+        auto at = wl.begin();
+        for (const json& line : test::ofType(h, "log")) {
+            at = std::find(at, wl.end(), line);
+            ASSERT_NE(at, wl.end()) << "missing from the window's log: " << line.dump();
+            ++at;
+        }
     }
 }
 
