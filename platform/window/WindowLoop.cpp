@@ -128,16 +128,17 @@ void WindowLoop::run(const Hooks& hooks)
         fitCanvasesToWindow(engine_, window_.framebufferSize());
 
         float dt = 0.0f;
+        double start = elapsed_, end = 0.0;
         if (settings_.fixedStep) {
             // Whole turns counted, not float steps added, so times match a headless run exactly.
             dt = 1.0f / kFixedFramesPerSecond;
+            start = static_cast<double>(turns_) / kFixedFramesPerSecond;
+            end = static_cast<double>(turns_ + 1) / kFixedFramesPerSecond;
             pacer_.restart(window_.now());
         } else {
             dt = pacer_.frameStarts(window_.now());
+            end = start + static_cast<double>(dt);
         }
-        const double start = settings_.fixedStep ? static_cast<double>(turns_) / kFixedFramesPerSecond : elapsed_;
-        const double end =
-            settings_.fixedStep ? static_cast<double>(turns_ + 1) / kFixedFramesPerSecond : start + static_cast<double>(dt);
         if (hooks.beforeFrame && !hooks.beforeFrame(start, end)) break;
 
         AdNetworks* ads = AdNetworks::find(engine_);
