@@ -4,30 +4,18 @@
 // (XHands), so they pass through the window system, the windowing library and
 // our window code exactly as a person's do.
 
-#include "app/GameSetup.h"
-#include "app/Trace.h"
 #include "platform/ads/AdNetworks.h"
-#include "platform/engine/Engine.h"
 #include "platform/render/AdOverlay.h"
-#include "platform/render/Renderer.h"
-#include "platform/ui/ButtonWidget.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIHitTest.h"
-#include "platform/ui/UILayout.h"
-#include "platform/window/GlfwWindow.h"
-#include "platform/window/WindowLoop.h"
 
-#include "AppTestSupport.h"
-#include "XvfbDisplay.h"
+#include "GameInWindow.h"
 #include "XHands.h"
+#include "XvfbDisplay.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <optional>
-#include <sstream>
 
 namespace wf {
 namespace {
@@ -52,44 +40,22 @@ TEST(PlayInWindow, ThePersonPlaysFromAColdStartThroughLevelOneBackToTheMenu)
     auto window = GlfwWindow::open(WindowSettings{.width = 640, .height = 360, .vsync = false}, why);
     ASSERT_NE(window, nullptr) << why;
 
-    test::ScratchDir dir;
-    RunOptions options;
-    options.dataRoot = WF_DATA_ROOT;
-    options.dataDir = dir.path();
-    std::ostringstream out, err;
-    GameFiles files;
-    ASSERT_EQ(readGameFiles(options, files, err), 0) << err.str();
-    double now = 0.0;
-    Trace trace(true, out, err);
-    trace.setClock([&now] { return now; });
-    Engine engine(EngineOptions{.headless = false});
-    Renderer renderer(engine);
-    connectGame(engine, trace, options, files.scenes, Browser::headlessLauncher(), {});
-    ASSERT_TRUE(renderer.initialise(engine.log()));
-    renderer.setQuality(0); // the low setting draws fastest under a software renderer
-    ASSERT_TRUE(startGame(engine, options)) << err.str();
-    WindowLoop loop(
-        engine, *window, [&renderer](int width, int height) { renderer.draw(width, height); }, nullptr,
-        WindowLoop::Settings{.fixedStep = true, .paced = false});
+    // The low graphics setting draws fastest under a software renderer.
+    test::GameInWindow game(*window, {.scene = 0, .quality = 0});
+    ASSERT_TRUE(game.ready()) << game.error();
 
     // What the person sees: a button they can press where it is drawn, an ad over the game.
-    auto ads = [&] { return AdNetworks::find(engine); };
+    auto ads = [&] { return AdNetworks::find(game.engine()); };
     auto covered = [&] { return ads() && ads()->covering(); };
-    auto centreOf = [&](std::string_view path) -> std::optional<Vec2> {
-        SceneNode* node = engine.findPath(path);
-        if (!node || !node->activeInHierarchy()) return std::nullopt;
-        auto* button = node->getComponent<ButtonWidget>();
-        const UIPlacement p = placementOf(*node);
-        if (!button || !p.canvas || p.hidden || p.rect != p.layoutRect) return std::nullopt; // still moving
-        const Vec2 at = p.canvas->toWindow(p.rect.center());
-        if (buttonAtWindowPoint(engine, at) != button) return std::nullopt;
-        return at;
+    auto canPress = [&](std::string path) {
+        return [&, path] { return !covered() && game.pressableCentre(path).has_value(); };
     };
-    auto canPress = [&](std::string path) { return [&, path] { return !covered() && centreOf(path).has_value(); }; };
     auto press = [&](std::string path) {
-        return [&, path] { hands.click(window->position() + *centreOf(path)); };
+        return [&, path] { hands.click(window->position() + *game.pressableCentre(path)); };
     };
 
+    // The first ad (the level pick's) is closed with the mouse, later ones with the back key.
+    constexpr std::size_t kFirstAdStep = 4;
     const std::vector<Step> steps = {
         {"answers yes to the consent dialog", canPress("Consent/Dialog/Yes"), press("Consent/Dialog/Yes")},
         {"presses Play", canPress("Mainmenu/MMPanel/Play"), press("Mainmenu/MMPanel/Play")},
@@ -115,15 +81,12 @@ TEST(PlayInWindow, ThePersonPlaysFromAColdStartThroughLevelOneBackToTheMenu)
     };
 
     // A person needs a moment to see what is there before acting: a step is taken once it has
-    // been possible for a quarter of a second. Ads other than the first are dismissed with the
-    // back key.
+    // been possible for a quarter of a second.
     constexpr int kReaction = 15;
     constexpr int kTurns = 60 * 150;
     std::size_t next = 0;
     int seen = 0, adSeen = 0, turns = 0;
-    loop.run({.beforeFrame = [&](double start, double end) {
-        now = end;
-        static_cast<void>(start);
+    game.run([&] {
         if (next == steps.size() || ++turns > kTurns) return false;
         const Step& step = steps[next];
         seen = step.ready() ? seen + 1 : 0;
@@ -131,30 +94,29 @@ TEST(PlayInWindow, ThePersonPlaysFromAColdStartThroughLevelOneBackToTheMenu)
             step.act();
             ++next;
             seen = 0;
-        } else if (next > 4 && covered()) {
+        } else if (next > kFirstAdStep && covered()) {
             if (++adSeen > kReaction) {
                 hands.tap(Key::Escape);
                 adSeen = 0;
             }
         }
         return true;
-    }});
+    });
     hands.key(Key::Up, false);
     ASSERT_EQ(next, steps.size()) << "the person got stuck: nobody " << steps[std::min(next, steps.size() - 1)].what
-                                  << "\n" << err.str();
+                                  << "\n" << game.error();
 
-    std::vector<std::string> story;
+    std::vector<std::string> events;
+    std::vector<int> scenes;
     int closedByThePlayer = 0;
-    for (const json& l : test::traceLines(out.str())) {
+    for (const json& l : test::traceLines(game.trace())) {
         const std::string type = l.value("type", "");
-        if (type == "scene") story.push_back("scene " + std::to_string(l["index"].get<int>()));
-        if (type == "event" && l["sink"] == "custom") story.push_back(l["name"].get<std::string>());
+        if (type == "scene") scenes.push_back(l["index"].get<int>());
+        if (type == "event" && l["sink"] == "custom") events.push_back(l["name"].get<std::string>());
         if (type == "ad" && l.value("detail", "") == "closed by the player") ++closedByThePlayer;
     }
-    EXPECT_THAT(story, ::testing::IsSupersetOf({"Play Clicked", "Level Started : 1", "Level Completed : 1"}));
-    std::vector<std::string> scenes;
-    std::copy_if(story.begin(), story.end(), std::back_inserter(scenes), [](const auto& s) { return s.starts_with("scene"); });
-    EXPECT_THAT(scenes, ::testing::ElementsAre("scene 0", "scene 1", "scene 0"));
+    EXPECT_THAT(events, ::testing::IsSupersetOf({"Play Clicked", "Level Started : 1", "Level Completed : 1"}));
+    EXPECT_THAT(scenes, ::testing::ElementsAre(0, 1, 0));
     EXPECT_GE(closedByThePlayer, 2) << "the ad card's button and the back key each closed one";
 }
 

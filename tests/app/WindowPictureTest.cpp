@@ -2,24 +2,16 @@
 // and a level in play. Each check draws the same moment twice, once without one thing, so the
 // pixels that change are exactly where that thing is drawn.
 
-#include "app/GameSetup.h"
-#include "app/Trace.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/Renderer.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UILayout.h"
-#include "platform/window/GlfwWindow.h"
 #include "platform/window/Screenshot.h"
-#include "platform/window/WindowLoop.h"
 
-#include "AppTestSupport.h"
+#include "GameInWindow.h"
 #include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
-#include <sstream>
 
 namespace wf {
 namespace {
@@ -61,7 +53,7 @@ double commonestShare(const RgbImage& p)
     return static_cast<double>(top) / (static_cast<double>(p.pixels.size()) / 3.0);
 }
 
-/// The real game in a real window, run frame by frame with the window loop.
+/// The real game in a real 1280 x 720 window, the autopilot riding and consent given.
 class WindowPictures : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,35 +66,19 @@ protected:
         ASSERT_NE(window_, nullptr) << why;
     }
 
-    /// Starts `scene` with the autopilot riding and the consent already given.
     void start(int scene)
     {
-        options_.dataRoot = WF_DATA_ROOT;
-        options_.dataDir = dir_.path();
-        options_.startScene = scene;
-        options_.storeValues = {{"showConsent", 1}, {"setConsent", 1}};
-        GameFiles files;
-        ASSERT_EQ(readGameFiles(options_, files, err_), 0) << err_.str();
-        engine_ = std::make_unique<Engine>(EngineOptions{.headless = false, .autopilot = true});
-        renderer_ = std::make_unique<Renderer>(*engine_);
-        connectGame(*engine_, trace_, options_, files.scenes, Browser::headlessLauncher(), {});
-        ASSERT_TRUE(renderer_->initialise(engine_->log()));
-        ASSERT_TRUE(startGame(*engine_, options_)) << err_.str();
-        loop_ = std::make_unique<WindowLoop>(
-            *engine_, *window_, [this](int w, int h) { renderer_->draw(w, h); }, nullptr,
-            WindowLoop::Settings{.fixedStep = true, .paced = false});
+        game_ = std::make_unique<test::GameInWindow>(
+            *window_, test::GameInWindow::Setup{
+                          .scene = scene, .autopilot = true, .store = {{"showConsent", 1}, {"setConsent", 1}}});
+        ASSERT_TRUE(game_->ready()) << game_->error();
     }
-
-    void runFor(double seconds)
-    {
-        int frames = static_cast<int>(seconds * 60.0);
-        loop_->run({.beforeFrame = [&](double, double) { return frames-- > 0; }});
-    }
+    [[nodiscard]] SceneNode* find(std::string_view path) const { return game_->engine().findPath(path); }
 
     /// The picture as the game stands now, drawn without running a frame.
     RgbImage picture()
     {
-        renderer_->draw(kWidth, kHeight);
+        game_->renderer().draw(kWidth, kHeight);
         return readWindowPixels(kWidth, kHeight);
     }
 
@@ -118,81 +94,75 @@ protected:
                 static_cast<int>(std::max(a.x, b.x)) + margin, static_cast<int>(std::max(a.y, b.y)) + margin};
     }
 
-    /// Draws with and without the node; expects it in `where` and nowhere else.
-    void expectDrawnOnlyIn(SceneNode& node, Box where, int atLeast)
+    /// Pixels that change when the nodes are hidden: inside `where`, and in all.
+    struct Change {
+        int inside = 0;
+        int all = 0;
+    };
+    Change changedBy(std::initializer_list<SceneNode*> hidden, Box where)
     {
         const RgbImage with = picture();
-        node.setActive(false);
+        for (SceneNode* n : hidden) n->setActive(false);
         const RgbImage without = picture();
-        node.setActive(true);
-        const int inside = differing(with, without, where);
-        const int all = differing(with, without, {0, 0, kWidth, kHeight});
-        EXPECT_GE(inside, atLeast) << node.path() << " is not drawn where it should be";
-        EXPECT_EQ(all, inside) << node.path() << " changes " << all - inside << " pixels outside its place";
+        for (SceneNode* n : hidden) n->setActive(true);
+        if (const char* folder = std::getenv("WF_RENDER_TEST_PICTURES")) {
+            const std::string name = (*hidden.begin())->name();
+            std::string why;
+            writePng(with, std::filesystem::path(folder) / (name + "-with.png"), why);
+            writePng(without, std::filesystem::path(folder) / (name + "-without.png"), why);
+        }
+        return {differing(with, without, where), differing(with, without, {0, 0, kWidth, kHeight})};
+    }
+
+    /// Expects the node drawn in its own place and nowhere else.
+    void expectDrawnOnlyInItsPlace(SceneNode& node, int atLeast)
+    {
+        const Change c = changedBy({&node}, boxOf(node));
+        EXPECT_GE(c.inside, atLeast) << node.path() << " is not drawn where it should be";
+        EXPECT_EQ(c.all, c.inside) << node.path() << " changes " << c.all - c.inside << " pixels outside its place";
     }
 
     const test::XvfbDisplay* display_ = nullptr;
     std::unique_ptr<GlfwWindow> window_;
-    test::ScratchDir dir_;
-    RunOptions options_;
-    std::ostringstream out_, err_;
-    Trace trace_{false, out_, err_};
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<WindowLoop> loop_;
+    std::unique_ptr<test::GameInWindow> game_;
 };
 
 TEST_F(WindowPictures, TheMainMenuShowsItsButtonsWhereTheLayoutPutsThem)
 {
     start(0);
-    runFor(8.0); // the splash, then the menu fading in
-    SceneNode* play = engine_->findPath("Mainmenu/MMPanel/Play");
+    game_->runFor(8.0); // the splash, then the menu fading in
+    SceneNode* play = find("Mainmenu/MMPanel/Play");
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->activeInHierarchy()) << "the main menu is not up";
-    const RgbImage shot = picture();
-    EXPECT_LT(commonestShare(shot), 0.6) << "nearly one colour";
-    expectDrawnOnlyIn(*play, boxOf(*play), 2000);
+    EXPECT_LT(commonestShare(picture()), 0.6) << "nearly one colour";
+    expectDrawnOnlyInItsPlace(*play, 2000);
 }
 
 TEST_F(WindowPictures, ALevelInPlayShowsTheHudTextAndTheJetSkiInTheMiddle)
 {
     start(1);
-    runFor(3.0); // the brief opens
-    SceneNode* startButton = engine_->findPath("UI/BriefPanel/Start");
-    ASSERT_NE(startButton, nullptr);
-    const Box b = boxOf(*startButton, 0);
-    const Vec2 centre{0.5f * static_cast<float>(b.x0 + b.x1), 0.5f * static_cast<float>(b.y0 + b.y1)};
-    loop_->pointer().pressed(centre);
-    loop_->pointer().released(centre);
-    runFor(3.0);
-    const RgbImage shot = picture();
-    EXPECT_LT(commonestShare(shot), 0.6) << "nearly one colour";
+    game_->runFor(3.0); // the brief opens
+    const std::optional<Vec2> startButton = game_->pressableCentre("UI/BriefPanel/Start");
+    ASSERT_TRUE(startButton.has_value()) << "the brief never opened";
+    game_->loop().pointer().pressed(*startButton);
+    game_->loop().pointer().released(*startButton);
+    game_->runFor(3.0);
+    EXPECT_LT(commonestShare(picture()), 0.6) << "nearly one colour";
 
-    SceneNode* checkpoints = engine_->findPath("UI/InGame/CheckPoints");
+    SceneNode* checkpoints = find("UI/InGame/CheckPoints");
     ASSERT_NE(checkpoints, nullptr);
-    expectDrawnOnlyIn(*checkpoints, boxOf(*checkpoints), 100);
+    expectDrawnOnlyInItsPlace(*checkpoints, 100);
 
     // The chase camera keeps the rider in the middle third, in the lower two thirds.
-    SceneNode* hull = engine_->findPath("JetSkis/JetSki1/MeshBody");
-    SceneNode* rider = engine_->findPath("JetSkis/JetSki1/Rider");
+    SceneNode* hull = find("JetSkis/JetSki1/MeshBody");
+    SceneNode* rider = find("JetSkis/JetSki1/Rider");
     ASSERT_NE(hull, nullptr);
     ASSERT_NE(rider, nullptr);
     ASSERT_TRUE(hull->activeInHierarchy());
-    const RgbImage with = picture();
-    hull->setActive(false);
-    rider->setActive(false);
-    const RgbImage without = picture();
-    hull->setActive(true);
-    rider->setActive(true);
-    if (const char* folder = std::getenv("WF_RENDER_TEST_PICTURES")) {
-        std::string why;
-        writePng(with, std::filesystem::path(folder) / "level-with-ski.png", why);
-        writePng(without, std::filesystem::path(folder) / "level-without-ski.png", why);
-    }
-    const int middle = differing(with, without, {kWidth / 3, kHeight / 3, 2 * kWidth / 3, kHeight});
-    const int all = differing(with, without, {0, 0, kWidth, kHeight});
-    EXPECT_GT(middle, 2000) << "the jet ski is not in the middle third";
-    EXPECT_GE(middle, all * 9 / 10) << all - middle << " of its " << all << " pixels lie outside the middle third";
+    const Change ski = changedBy({hull, rider}, {kWidth / 3, kHeight / 3, 2 * kWidth / 3, kHeight});
+    EXPECT_GT(ski.inside, 2000) << "the jet ski is not in the middle third";
+    EXPECT_GE(ski.inside, ski.all * 9 / 10)
+        << ski.all - ski.inside << " of its " << ski.all << " pixels lie outside the middle third";
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // A real window on the virtual display, resized under the running gameplay scene: the
 // interface follows the window, stays inside it, and its buttons stay where the pointer is.
 
-#include "app/GameSetup.h"
-#include "app/Trace.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/Canvas.h"
@@ -14,12 +12,10 @@
 #include "platform/window/GlfwWindow.h"
 #include "platform/window/WindowLoop.h"
 
-#include "AppTestSupport.h"
+#include "GameInWindow.h"
 #include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace wf {
 namespace {
@@ -57,20 +53,10 @@ TEST(WindowResize, InterfaceFollowsTheWindow)
     auto window = GlfwWindow::open(WindowSettings{.width = 1280, .height = 720, .vsync = false}, why);
     ASSERT_NE(window, nullptr) << why;
 
-    test::ScratchDir dir;
-    RunOptions options;
-    options.dataRoot = WF_DATA_ROOT;
-    options.dataDir = dir.path();
-    options.startScene = 1;
-    std::ostringstream out, err;
-    GameFiles files;
-    ASSERT_EQ(readGameFiles(options, files, err), 0) << err.str();
-    Trace trace(false, out, err);
-    Engine engine(EngineOptions{.headless = false});
-    connectGame(engine, trace, options, files.scenes, Browser::headlessLauncher(), {});
-    ASSERT_TRUE(startGame(engine, options)) << err.str();
-
-    WindowLoop loop(engine, *window, {}, nullptr, WindowLoop::Settings{.fixedStep = true, .paced = false});
+    test::GameInWindow game(*window, {.scene = 1, .draw = false});
+    ASSERT_TRUE(game.ready()) << game.error();
+    Engine& engine = game.engine();
+    WindowLoop& loop = game.loop();
     SceneNode* start = engine.findPath("UI/BriefPanel/Start");
     ASSERT_NE(start, nullptr);
     auto* button = start->getComponent<ButtonWidget>();
