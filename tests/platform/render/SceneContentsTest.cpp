@@ -21,7 +21,7 @@
 namespace wf {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+const std::filesystem::path kFixtures = std::filesystem::path(WF_TEST_SOURCE_ROOT) / "platform/render/fixtures";
 
 Vec3 translation(const glm::mat4& m) { return Vec3(m[3]); }
 Vec3 axisLengths(const glm::mat4& m)

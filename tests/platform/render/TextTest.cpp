@@ -175,7 +175,7 @@ TEST(FontFace, RefusesWhatIsNoFont)
     std::string error;
     EXPECT_EQ(FontFace::load("/nonexistent/font.ttf", &error), nullptr);
     EXPECT_NE(error.find("cannot open"), std::string::npos);
-    const auto self = std::filesystem::path(__FILE__);
+    const auto self = std::filesystem::path(WF_TEST_SOURCE_ROOT) / "platform/render/TextTest.cpp";
     EXPECT_EQ(FontFace::load(self, &error), nullptr);
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
 }

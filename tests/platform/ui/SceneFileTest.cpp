@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures";
+const fs::path kFixtures = fs::path(WF_TEST_SOURCE_ROOT) / "platform/ui/fixtures";
 
 class UISceneFileTest : public PresentationTest {
 protected:
