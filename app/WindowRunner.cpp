@@ -49,14 +49,14 @@ int WindowRunner::run()
     Renderer renderer(engine);
     connectGame(engine, trace, options_, files.scenes,
                 replay ? Browser::headlessLauncher() : Browser::desktopLauncher(engine.log()), prepare_,
-                [&renderer](std::string_view key, std::int32_t value) {
-                    if (key == save::kGraphics.name) renderer.setQuality(value);
+                [&renderer, &engine](std::string_view key, std::int32_t value) {
+                    if (key == save::kGraphics.name) renderer.setQuality(save::checkGraphics(value, engine.log()));
                 });
     engine.log().writef("Window: {}", window_->contextDescription());
     if (!renderer.initialise(engine.log())) {
         return refuseRun(err_, kExitUnavailable, "the renderer cannot start (see the log above)");
     }
-    renderer.setQuality(save::read(engine.store(), save::kGraphics));
+    renderer.setQuality(save::checkGraphics(save::read(engine.store(), save::kGraphics), engine.log()));
     WindowAudio audio(engine);
     if (!startGame(engine, options_)) {
         return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));

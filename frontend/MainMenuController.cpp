@@ -119,13 +119,15 @@ void MainMenuController::onStart()
     // A hand-edited count beyond the buttons must not index past them.
     const auto levelCount = static_cast<std::int32_t>(allLevels.size());
     LevelsUnlocked = save::readClamped(store, save::kLevelsUnlocked, levelCount, e.log());
-    EarnedCoins = save::read(store, save::kEarnedCoins);
+    EarnedCoins = save::readCoins(store, e.log());
     showCoins();
 
-    graphicsQuality = save::read(store, save::kGraphics);
-    if (graphicsQuality == 0) {
+    // Another stored value stays as it is and leaves both buttons alone.
+    const std::int32_t storedGraphics = save::read(store, save::kGraphics);
+    graphicsQuality = save::checkGraphics(storedGraphics, e.log());
+    if (storedGraphics == 0) {
         LowQ();
-    } else if (graphicsQuality == 1) {
+    } else if (storedGraphics == 1) {
         HighQ();
     }
 

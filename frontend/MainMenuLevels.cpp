@@ -48,7 +48,7 @@ void MainMenuController::UnlockLevel_OnRewardedVideo()
     const auto count = static_cast<std::int32_t>(allLevels.size());
     if (LevelsUnlocked >= count) return;
     KeyValueStore& store = e.store();
-    save::write(store, save::kLevelsUnlocked, save::read(store, save::kLevelsUnlocked) + 1);
+    save::write(store, save::kLevelsUnlocked, save::readClamped(store, save::kLevelsUnlocked, count, e.log()) + 1);
     LevelsUnlocked = save::readClamped(store, save::kLevelsUnlocked, count, e.log());
     CheckLevels();
     analytics::rewardedVideoSuccess(e.analytics(), LevelsUnlocked);

@@ -63,7 +63,7 @@ void MainMenuController::BuyJetSki(int price)
     save::write(store, save::JetSkiKey(BoatSelected), save::kJetSkiOwned);
     DisplaySelectedBoat();
     save::write(store, save::kEarnedCoins, EarnedCoins - price);
-    EarnedCoins = save::read(store, save::kEarnedCoins);
+    EarnedCoins = save::readCoins(store, engine().log());
     showCoins();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace wf::save {
 
@@ -59,6 +60,41 @@ std::int32_t clampStored(IntKey key, std::int32_t stored, std::int32_t count, Lo
 std::int32_t readClamped(const KeyValueStore& store, IntKey key, std::int32_t count, Log& log)
 {
     return clampStored(key, read(store, key), count, log);
+}
+
+std::int32_t saturatingAdd(std::int32_t a, std::int32_t b)
+{
+    const std::int64_t sum = std::int64_t{a} + std::int64_t{b};
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t readCoins(const KeyValueStore& store, Log& log)
+{
+    const std::int32_t stored = read(store, kEarnedCoins);
+    if (stored >= 0) return stored;
+    log.writef("Stored \"{}\" = {} is below 0; using 0", kEarnedCoins.name, stored);
+    return 0;
+}
+
+std::int32_t checkGraphics(std::int32_t stored, Log& log)
+{
+    if (stored == 0 || stored == 1) return stored;
+    log.writef("Stored \"{}\" = {} is neither 0 nor 1; using {}", kGraphics.name, stored, kGraphics.defaultValue);
+    return kGraphics.defaultValue;
+}
+
+std::int32_t readRideableBoat(const KeyValueStore& store, std::int32_t count, Log& log)
+{
+    const auto rideable = [&store](std::int32_t n) { return n == 1 || isJetSkiOwned(store, n); };
+    const std::int32_t stored = read(store, kSelectedBoat);
+    const std::int32_t last = std::max(count, 1);
+    if (stored >= 1 && stored <= last && rideable(stored)) return stored;
+    std::int32_t used = last;
+    while (used > 1 && !rideable(used)) --used;
+    log.writef("Stored \"{}\" = {} is not an owned jet ski of 1..{}; using {}", kSelectedBoat.name, stored, last,
+               used);
+    return used;
 }
 
 } // namespace wf::save

@@ -93,4 +93,20 @@ void setJetSkiOwned(KeyValueStore& store, std::int32_t number);
 /// read() followed by clampStored().
 [[nodiscard]] std::int32_t readClamped(const KeyValueStore& store, IntKey key, std::int32_t count, Log& log);
 
+/// a + b, held at the int32 limits instead of wrapping: a stored count that reached the top
+/// stays there.
+[[nodiscard]] std::int32_t saturatingAdd(std::int32_t a, std::int32_t b);
+
+/// The coin balance; a stored balance below 0 reads as 0 with one log line.
+[[nodiscard]] std::int32_t readCoins(const KeyValueStore& store, Log& log);
+
+/// The graphics choice, 0 or 1; any other stored value reads as the default with one log
+/// line. The stored value is left as it is.
+[[nodiscard]] std::int32_t checkGraphics(std::int32_t stored, Log& log);
+
+/// The jet ski to ride, 1..count: the stored selection when it is an owned jet ski, else the
+/// highest-numbered owned one, with one log line. Jet ski 1 counts as owned even before the
+/// front end first marks it, so a gameplay scene started on an empty store rides it.
+[[nodiscard]] std::int32_t readRideableBoat(const KeyValueStore& store, std::int32_t count, Log& log);
+
 } // namespace wf::save

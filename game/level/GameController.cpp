@@ -72,9 +72,9 @@ void GameController::onCreate()
     KeyValueStore& store = e.store();
     const auto boatCount = static_cast<std::int32_t>(PlayerBoats.size());
     const auto levelCount = static_cast<std::int32_t>(Levels.size());
-    selectedBoat = save::readClamped(store, save::kSelectedBoat, boatCount, e.log());
+    selectedBoat = save::readRideableBoat(store, boatCount, e.log());
     LevelNo = save::readClamped(store, save::kLevelNo, levelCount, e.log());
-    EarnedCoins = save::read(store, save::kEarnedCoins);
+    EarnedCoins = save::readCoins(store, e.log());
 
     // The jet ski and the level must be live before their own first-frame setups run: the jet
     // ski reads the spawn point there and the level reads the chosen model.
@@ -168,13 +168,13 @@ void GameController::LevelComplete()
     if (level) level->stopSequence(LevelManager::kCountdownName);
 
     KeyValueStore& store = engine().store();
-    const std::int32_t unlocked = save::read(store, save::kLevelsUnlocked);
+    const std::int32_t unlocked = save::readClamped(store, save::kLevelsUnlocked, save::kLevelCount, engine().log());
     std::int32_t reward = kReplayCoins;
     if (unlocked <= LevelNo && LevelNo <= kLastUnlockingLevel) {
         reward = level ? level->LevelRewardCoins : 0;
-        save::write(store, save::kLevelsUnlocked, save::read(store, save::kLevelsUnlocked) + 1);
+        save::write(store, save::kLevelsUnlocked, unlocked + 1);
     }
-    save::write(store, save::kEarnedCoins, EarnedCoins + reward);
+    save::write(store, save::kEarnedCoins, save::saturatingAdd(EarnedCoins, reward));
     if (uic && uic->levelRewardText) uic->levelRewardText->setText(fmt::format("{} COINS", reward));
 
     analytics::levelCompleted(engine().analytics(), LevelNo);

@@ -28,13 +28,16 @@ TEST(Settings, TheGraphicsChoiceSurvivesARestart)
         bool lowEnabled;
         bool highEnabled;
         int storedAfter;
+        int used;
     };
     const Case cases[] = {
-        {"never chosen: high", std::nullopt, true, false, 1},
-        {"low", 0, false, true, 0},
-        {"high", 1, true, false, 1},
-        // Neither button is pressed for an odd value: both keep the scene's state.
-        {"odd value", 7, true, true, 7},
+        {"never chosen: high", std::nullopt, true, false, 1, 1},
+        {"low", 0, false, true, 0, 0},
+        {"high", 1, true, false, 1, 1},
+        // Neither button is pressed for an odd value: both keep the scene's state, the store
+        // keeps the value and the game uses the default.
+        {"odd value", 7, true, true, 7, 1},
+        {"negative", -1, true, true, -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,7 +47,7 @@ TEST(Settings, TheGraphicsChoiceSurvivesARestart)
         EXPECT_EQ(rig.button("Mainmenu/SettingsPanel/Box/LowQ").interactable(), c.lowEnabled);
         EXPECT_EQ(rig.button("Mainmenu/SettingsPanel/Box/HighQ").interactable(), c.highEnabled);
         EXPECT_EQ(rig.stored("Graphics", -1), c.storedAfter);
-        EXPECT_EQ(rig.menu().graphicsQuality, c.storedAfter);
+        EXPECT_EQ(rig.menu().graphicsQuality, c.used);
     }
 }
 

@@ -190,5 +190,75 @@ TEST(ProgressKeysTest, ReadClampedUsesTheDefaultAndTheStoredValue)
     EXPECT_EQ(store.getInt("LevelNo"), 99);
 }
 
+TEST(ProgressKeysTest, CheckedReadsTurnEveryOutOfRangeValueIntoAUsableOneWithOneLogLine)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    enum class Reader { Coins, Graphics, Boat };
+    const struct {
+        Reader reader;
+        std::int32_t stored;
+        std::vector<std::int32_t> bought; // jet skis stored as owned
+        std::int32_t used;
+        std::string_view logLine; // empty: nothing logged
+    } table[] = {
+        {Reader::Coins, 0, {}, 0, ""},
+        {Reader::Coins, kMax, {}, kMax, ""},
+        {Reader::Coins, -1, {}, 0, "Stored \"EarnedCoins\" = -1 is below 0; using 0"},
+        {Reader::Coins, kMin, {}, 0, "Stored \"EarnedCoins\" = -2147483648 is below 0; using 0"},
+        {Reader::Graphics, 0, {}, 0, ""},
+        {Reader::Graphics, 1, {}, 1, ""},
+        {Reader::Graphics, 2, {}, 1, "Stored \"Graphics\" = 2 is neither 0 nor 1; using 1"},
+        {Reader::Graphics, -1, {}, 1, "Stored \"Graphics\" = -1 is neither 0 nor 1; using 1"},
+        {Reader::Boat, 1, {}, 1, ""},
+        {Reader::Boat, 3, {3}, 3, ""},
+        {Reader::Boat, 2, {}, 1, "Stored \"SelectedBoat\" = 2 is not an owned jet ski of 1..3; using 1"},
+        {Reader::Boat, 3, {2}, 2, "Stored \"SelectedBoat\" = 3 is not an owned jet ski of 1..3; using 2"},
+        {Reader::Boat, 4, {2, 3}, 3, "Stored \"SelectedBoat\" = 4 is not an owned jet ski of 1..3; using 3"},
+        {Reader::Boat, 0, {2}, 2, "Stored \"SelectedBoat\" = 0 is not an owned jet ski of 1..3; using 2"},
+        {Reader::Boat, kMin, {}, 1, "Stored \"SelectedBoat\" = -2147483648 is not an owned jet ski of 1..3; using 1"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.reader)) + ": " + std::to_string(row.stored));
+        MemoryStore store;
+        CapturedLog captured;
+        for (std::int32_t n : row.bought) setJetSkiOwned(store, n);
+        std::int32_t used = 0;
+        switch (row.reader) {
+        case Reader::Coins:
+            store.setInt("EarnedCoins", row.stored);
+            used = readCoins(store, captured.log);
+            break;
+        case Reader::Graphics: used = checkGraphics(row.stored, captured.log); break;
+        case Reader::Boat:
+            store.setInt("SelectedBoat", row.stored);
+            used = readRideableBoat(store, kJetSkiCount, captured.log);
+            break;
+        }
+        EXPECT_EQ(used, row.used);
+        if (row.logLine.empty()) {
+            EXPECT_TRUE(captured.lines.empty());
+        } else {
+            EXPECT_EQ(captured.lines, std::vector<std::string>{std::string(row.logLine)});
+        }
+    }
+}
+
+TEST(ProgressKeysTest, SaturatingAddHoldsAtTheLimits)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        std::int32_t a, b, sum;
+    } table[] = {
+        {1000, 250, 1250}, {kMax - 250, 250, kMax}, {kMax - 249, 250, kMax}, {kMax, kMax, kMax},
+        {kMin, -1, kMin},  {kMin, kMax, -1},        {-5, 3, -2},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::to_string(row.a) + " + " + std::to_string(row.b));
+        EXPECT_EQ(saturatingAdd(row.a, row.b), row.sum);
+    }
+}
+
 } // namespace
 } // namespace wf::save

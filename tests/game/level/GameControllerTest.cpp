@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -42,15 +43,19 @@ TEST(GameControllerSetup, StoredChoiceMakesLevelAndJetSkiLive)
     struct Case {
         const char* what;
         std::optional<int> storedLevel, storedBoat, storedCoins;
+        std::vector<int> bought; // jet skis stored as owned besides jet ski 1
         int level, boat, coins;
         bool clampLogged;
     };
     const Case cases[] = {
-        {"empty store", {}, {}, {}, 1, 1, 0, false},
-        {"stored choice", 2, 3, 700, 2, 3, 700, false},
-        {"hand-edited level above the list", 99, 2, {}, 2, 2, 0, true},
-        {"jet ski 0", 1, 0, {}, 1, 1, 0, true},
-        {"negative level, jet ski above the list", -5, 4, {}, 1, 3, 0, true},
+        {"empty store", {}, {}, {}, {}, 1, 1, 0, false},
+        {"stored choice", 2, 3, 700, {3}, 2, 3, 700, false},
+        {"hand-edited level above the list", 99, 2, {}, {2}, 2, 2, 0, true},
+        {"jet ski 0", 1, 0, {}, {}, 1, 1, 0, true},
+        {"negative level, jet ski above the list", -5, 4, {}, {2, 3}, 1, 3, 0, true},
+        {"jet ski not owned: the last owned one", 1, 3, {}, {2}, 1, 2, 0, true},
+        {"jet ski not owned, none bought", 1, 2, {}, {}, 1, 1, 0, true},
+        {"negative balance", 1, 1, -40, {}, 1, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,6 +63,7 @@ TEST(GameControllerSetup, StoredChoiceMakesLevelAndJetSkiLive)
         if (c.storedLevel) scene.store("LevelNo", *c.storedLevel);
         if (c.storedBoat) scene.store("SelectedBoat", *c.storedBoat);
         if (c.storedCoins) scene.store("EarnedCoins", *c.storedCoins);
+        for (int n : c.bought) scene.store(fmt::format("JetSki{}", n), 0);
         scene.engine.time().setTimeScale(0.5f);
         scene.load({LevelData{}, LevelData{}});
         GameController& gc = scene.gc();
@@ -66,7 +72,8 @@ TEST(GameControllerSetup, StoredChoiceMakesLevelAndJetSkiLive)
         EXPECT_EQ(gc.LevelNo, c.level);
         EXPECT_EQ(gc.selectedBoat, c.boat);
         EXPECT_EQ(gc.EarnedCoins, c.coins);
-        EXPECT_EQ(scene.logged("LevelNo") || scene.logged("SelectedBoat"), c.clampLogged);
+        EXPECT_EQ(scene.logged("LevelNo") || scene.logged("SelectedBoat") || scene.logged("EarnedCoins"),
+                  c.clampLogged);
 
         for (int model = 1; model <= 3; ++model) {
             EXPECT_EQ(scene.node(fmt::format("JetSki{}", model)).activeSelf(), model == c.boat) << model;
@@ -155,6 +162,14 @@ TEST(GameControllerFollow, WaterAndGuidesFollowTheJetSki)
 
 // ---------------------------------------------------------------- completion
 
+/// Level N pays 100 * N on its first completion.
+std::vector<LevelData> fifteenLevels()
+{
+    std::vector<LevelData> levels(15);
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i].reward = 100 * static_cast<int>(i + 1);
+    return levels;
+}
+
 TEST(GameControllerCompletion, PaysAndUnlocksOnlyAtTheFrontier)
 {
     struct Case {
@@ -180,9 +195,7 @@ TEST(GameControllerCompletion, PaysAndUnlocksOnlyAtTheFrontier)
         if (c.unlocked) scene.store("LevelsUnlocked", *c.unlocked);
         scene.store("LevelNo", c.level);
         scene.store("EarnedCoins", 1000);
-        std::vector<LevelData> levels(15);
-        for (std::size_t i = 0; i < levels.size(); ++i) levels[i].reward = 100 * static_cast<int>(i + 1);
-        scene.load(levels);
+        scene.load(fifteenLevels());
 
         scene.gc().LevelComplete();
         const KeyValueStore& store = scene.engine.store();
@@ -191,6 +204,39 @@ TEST(GameControllerCompletion, PaysAndUnlocksOnlyAtTheFrontier)
         EXPECT_EQ(scene.label("UI/LevelComplete/Reward").text(), fmt::format("{} COINS", c.paid));
         EXPECT_EQ(scene.gc().EarnedCoins, 1000) << "the held balance is not updated by the payment";
         EXPECT_EQ(scene.names(AnalyticsSink::Custom).back(), fmt::format("Level Completed : {}", c.level));
+    }
+}
+
+TEST(GameControllerCompletion, HandEditedCountsNeitherWrapNorGoBelowOne)
+{
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        int storedCoins, storedUnlocked, level;
+        int coinsAfter, unlockedAfter;
+    };
+    // Level 1 pays 100 on its first completion, 250 on a replay.
+    const Case cases[] = {
+        {"a reward that just fits", kMax - 100, 1, 1, kMax, 2},
+        {"a reward past the limit stops at it", kMax - 99, 1, 1, kMax, 2},
+        {"a balance at the limit stays there", kMax, 5, 1, kMax, 5},
+        {"a negative balance is paid from 0", -500, 5, 1, 250, 5},
+        {"a count below 1 opens level 2", 5, -7, 1, 105, 2},
+        {"a count at the lowest int opens level 2", 0, std::numeric_limits<std::int32_t>::min(), 1, 100, 2},
+        {"a count at the highest int opens nothing", 0, kMax, 1, 250, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameplayScene scene;
+        scene.store("EarnedCoins", c.storedCoins);
+        scene.store("LevelsUnlocked", c.storedUnlocked);
+        scene.store("LevelNo", c.level);
+        scene.load(fifteenLevels());
+
+        scene.gc().LevelComplete();
+        const KeyValueStore& store = scene.engine.store();
+        EXPECT_EQ(store.getInt("EarnedCoins", 0), c.coinsAfter);
+        EXPECT_EQ(store.getInt("LevelsUnlocked", 1), c.unlockedAfter);
     }
 }
 

@@ -152,6 +152,7 @@ TEST(LevelRecommendation, OpensAtSetupForALowerModelAndTogglesAtATimeOut)
         SCOPED_TRACE(fmt::format("recommended {}, chosen {}", c.recommended, c.chosen));
         GameplayScene scene;
         scene.store("SelectedBoat", c.chosen);
+        scene.store(fmt::format("JetSki{}", c.chosen), 0);
         LevelData data = countdownOf(0);
         data.recommendedJetSki = c.recommended;
         scene.load({data});

@@ -72,7 +72,7 @@ std::string stuntLevelScript(bool withStunt)
 
 TEST(LevelScenario, StuntLevelCompletesWithTheChainAndAStunt)
 {
-    HeadlessRun run(stuntLevelScript(true), "--set LevelNo=2 --set currentLevel=2 --set SelectedBoat=2");
+    HeadlessRun run(stuntLevelScript(true), "--set LevelNo=2 --set currentLevel=2 --set SelectedBoat=2 --set JetSki2=0");
     ASSERT_EQ(run.status(), 0) << run.raw();
     EXPECT_THAT(run.events(true), ElementsAre("custom: Level Started : 2", "custom: Level Completed : 2",
                                           "progression: LevelProgression | Completed = Level2"))
@@ -86,7 +86,7 @@ TEST(LevelScenario, StuntLevelCompletesWithTheChainAndAStunt)
 
 TEST(LevelScenario, StuntLevelFailsAtTheLastGateWithoutTheStunt)
 {
-    HeadlessRun run(stuntLevelScript(false), "--set LevelNo=2 --set currentLevel=2 --set SelectedBoat=2");
+    HeadlessRun run(stuntLevelScript(false), "--set LevelNo=2 --set currentLevel=2 --set SelectedBoat=2 --set JetSki2=0");
     ASSERT_EQ(run.status(), 0) << run.raw();
     EXPECT_THAT(run.events(true),
                 ElementsAre("custom: Level Started : 2",
@@ -106,7 +106,7 @@ TEST(LevelScenario, EveryJetSkiClearsTheStuntLevelOverTheRamp)
         SCOPED_TRACE(model);
         const std::string m = std::to_string(model);
         HeadlessRun run("0.5 call GameManager:GameController GameStart\n40 get UI/InGame/Stunts:TextLabel\n40 quit\n",
-                        "--autopilot --set LevelNo=2 --set SelectedBoat=" + m + " --set JetSki" + m + "=1");
+                        "--autopilot --set LevelNo=2 --set SelectedBoat=" + m + " --set JetSki" + m + "=0");
         ASSERT_EQ(run.status(), 0) << run.raw();
         EXPECT_GT(run.timeOf("Level Completed : 2"), 0.0) << run.raw();
         EXPECT_EQ(run.got("UI/InGame/Stunts:TextLabel"), "1 / 1");

@@ -32,6 +32,7 @@
 #include "ui/ingame/OnScreenJoystick.h"
 #include "ui/ingame/UIController.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -234,6 +235,7 @@ protected:
     void load(int jetSki, int level)
     {
         engine.store().setInt("SelectedBoat", jetSki);
+        engine.store().setInt(fmt::format("JetSki{}", jetSki), 0);
         engine.store().setInt("LevelNo", level);
         engine.setSceneBuilder(1, "gameplay", sceneFileBuilder(engine, WF_DATA_ROOT, "scenes/gameplay.json"));
         ASSERT_TRUE(engine.loadSceneNow(1));
