@@ -10,4 +10,16 @@ void KeyValueStore::setInt(std::string_view key, std::int32_t value)
     }
 }
 
+bool KeyValueStore::setBytes(std::string_view key, std::span<const std::uint8_t> value)
+{
+    if (value.size() > kMaxBytes) {
+        return false;
+    }
+    doSetBytes(key, value);
+    if (bytesObserver_) {
+        bytesObserver_(key, value);
+    }
+    return true;
+}
+
 } // namespace wf

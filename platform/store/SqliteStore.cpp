@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -24,6 +26,12 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelectAll = "SELECT key, value FROM progress";
 constexpr const char* kUpsert =
     "INSERT INTO progress (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+// Byte values get a table of their own so the integer table keeps its layout.
+constexpr const char* kCreateBytesTable =
+    "CREATE TABLE IF NOT EXISTS progress_bytes (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)";
+constexpr const char* kSelectAllBytes = "SELECT key, value FROM progress_bytes";
+constexpr const char* kUpsertBytes =
+    "INSERT INTO progress_bytes (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 // Long enough to ride out a brief lock, short enough not to stall a frame for long.
 constexpr int kBusyTimeoutMs = 200;
 // Files SQLite keeps beside the database; they belong to it and move with it.
@@ -41,6 +49,22 @@ int prepare(sqlite3* db, const char* sql, Statement& out)
     const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     out.reset(raw);
     return rc;
+}
+
+std::optional<std::string> columnKey(sqlite3_stmt* row)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+}
+
+int bindKey(sqlite3_stmt* statement, std::string_view key)
+{
+    // An empty view may carry a null pointer, which SQLite would store as NULL.
+    const char* text = key.empty() ? "" : key.data();
+    return sqlite3_bind_text64(statement, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 bool isDamage(int code)
@@ -188,9 +212,28 @@ SqliteStore::Attempt SqliteStore::prepareAndLoad()
 {
     Statement upsert;
     Statement select;
+    Statement upsertBytes;
+    Statement selectBytes;
     int rc = prepare(db_, kUpsert, upsert);
     if (rc == SQLITE_OK) {
         rc = prepare(db_, kSelectAll, select);
+    }
+    // Only once the integer table is known to be ours: a file about to be kept aside as
+    // damaged must stay as it was found.
+    bool haveBytes = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_, kCreateBytesTable, nullptr, nullptr, nullptr);
+        // A read-only file from before byte values still serves its integers.
+        haveBytes = rc == SQLITE_OK;
+        if ((rc & 0xff) == SQLITE_READONLY) {
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK && haveBytes) {
+        rc = prepare(db_, kUpsertBytes, upsertBytes);
+    }
+    if (rc == SQLITE_OK && haveBytes) {
+        rc = prepare(db_, kSelectAllBytes, selectBytes);
     }
     if (rc != SQLITE_OK) {
         // A table of that name that is not ours: only a fresh file helps.
@@ -201,12 +244,11 @@ SqliteStore::Attempt SqliteStore::prepareAndLoad()
 
     std::vector<std::pair<std::string, std::int32_t>> loaded;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-        const auto keyBytes = static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0));
-        if (keyText == nullptr) {
+        std::optional<std::string> found = columnKey(select.get());
+        if (!found) {
             continue;
         }
-        std::string key(keyText, keyBytes);
+        std::string key = std::move(*found);
         const sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
         if (sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER || value < INT32_MIN || value > INT32_MAX) {
             log_->writef("Ignored the stored value of \"{}\" in {}: not a 32-bit integer", key, file_.string());
@@ -217,17 +259,42 @@ SqliteStore::Attempt SqliteStore::prepareAndLoad()
     if (rc != SQLITE_DONE) {
         return fail(rc, Outcome::Unavailable);
     }
+    std::vector<std::pair<std::string, Bytes>> loadedBytes;
+    while (haveBytes && (rc = sqlite3_step(selectBytes.get())) == SQLITE_ROW) {
+        std::optional<std::string> key = columnKey(selectBytes.get());
+        if (!key) {
+            continue;
+        }
+        // The type first: asking for the length may convert the value.
+        const bool isBlob = sqlite3_column_type(selectBytes.get(), 1) == SQLITE_BLOB;
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(selectBytes.get(), 1));
+        if (!isBlob || size > kMaxBytes) {
+            log_->writef("Ignored the stored bytes of \"{}\" in {}: not a byte value of at most {} bytes", *key,
+                         file_.string(), kMaxBytes);
+            continue;
+        }
+        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(selectBytes.get(), 1));
+        loadedBytes.emplace_back(std::move(*key), Bytes(data, data + size));
+    }
+    if (rc != SQLITE_DONE) {
+        return fail(rc, Outcome::Unavailable);
+    }
     for (const auto& [key, value] : loaded) {
         values_.setInt(key, value);
+    }
+    for (const auto& [key, value] : loadedBytes) {
+        values_.setBytes(key, value);
     }
 
     if (sqlite3_db_readonly(db_, "main") == 1) {
         log_->writef("The progress store {} is read-only; {}", file_.string(), kMemoryOnly);
         upsert.reset();
+        upsertBytes.reset();
         detach();
         return {Outcome::Ready, {}};
     }
     upsert_ = upsert.release();
+    upsertBytes_ = upsertBytes.release();
     return {Outcome::Ready, {}};
 }
 
@@ -242,9 +309,25 @@ void SqliteStore::detach()
 {
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
+    sqlite3_finalize(upsertBytes_);
+    upsertBytes_ = nullptr;
     // Closes once the last statement is finalised, even if one is still alive here.
     sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+std::optional<std::string> SqliteStore::runWrite(sqlite3_stmt* statement, int rc) const
+{
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    std::optional<std::string> reason;
+    if (rc != SQLITE_DONE) {
+        reason = describeFailure(rc);
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return reason;
 }
 
 std::string SqliteStore::describeFailure(int code) const
@@ -263,21 +346,38 @@ void SqliteStore::doSetInt(std::string_view key, std::int32_t value)
     if (upsert_ == nullptr) {
         return;
     }
-    // An empty view may carry a null pointer, which SQLite would store as NULL.
-    const char* text = key.empty() ? "" : key.data();
-    int rc = sqlite3_bind_text64(upsert_, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    int rc = bindKey(upsert_, key);
     if (rc == SQLITE_OK) {
         rc = sqlite3_bind_int(upsert_, 2, value);
     }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(upsert_);
-    }
-    const std::string reason = rc == SQLITE_DONE ? std::string() : describeFailure(rc);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
+    if (const auto reason = runWrite(upsert_, rc)) {
         log_->writef("Could not save \"{}\" = {} in the progress store ({}); the value holds for this run only", key,
-                     value, reason);
+                     value, *reason);
+    }
+}
+
+KeyValueStore::Bytes SqliteStore::doGetBytes(std::string_view key) const
+{
+    return values_.getBytes(key);
+}
+
+void SqliteStore::doSetBytes(std::string_view key, std::span<const std::uint8_t> value)
+{
+    values_.setBytes(key, value);
+    if (upsertBytes_ == nullptr) {
+        return;
+    }
+    int rc = bindKey(upsertBytes_, key);
+    if (rc == SQLITE_OK) {
+        // A zero-length blob still binds as a blob (not NULL) with a non-null pointer.
+        static constexpr std::uint8_t kNone = 0;
+        rc = sqlite3_bind_blob64(upsertBytes_, 2, value.empty() ? &kNone : value.data(), value.size(),
+                                 SQLITE_STATIC);
+    }
+    if (const auto reason = runWrite(upsertBytes_, rc)) {
+        log_->writef("Could not save the {} bytes of \"{}\" in the progress store ({}); the value holds for this run "
+                     "only",
+                     value.size(), key, *reason);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,10 @@ namespace wf {
 
 class Log;
 
-/// The progress store on disk: one SQLite file, one row per key.
+/// The progress store on disk: one SQLite file, one row per key (integers and byte values
+/// in a table each).
 ///
-/// Every write is committed (and synced) before setInt returns, so a crash loses nothing
+/// Every write is committed (and synced) before setInt or setBytes returns, so a crash loses nothing
 /// already written. All values are loaded when the store opens and reads are served from
 /// memory; a write that cannot be saved is logged and still holds for this run.
 ///
@@ -43,6 +46,8 @@ public:
 protected:
     [[nodiscard]] std::int32_t doGetInt(std::string_view key, std::int32_t defaultValue) const override;
     void doSetInt(std::string_view key, std::int32_t value) override;
+    [[nodiscard]] Bytes doGetBytes(std::string_view key) const override;
+    void doSetBytes(std::string_view key, std::span<const std::uint8_t> value) override;
 
 private:
     enum class Outcome { Ready, Damaged, Unavailable };
@@ -59,12 +64,16 @@ private:
     Attempt fail(int code, Outcome otherwise, std::string_view context = {});
     void detach();
     [[nodiscard]] std::string describeFailure(int code) const;
+    /// Steps a bound write (unless binding failed with rc) and readies it for the next;
+    /// the failure text when the write did not complete.
+    [[nodiscard]] std::optional<std::string> runWrite(sqlite3_stmt* statement, int rc) const;
 
     std::filesystem::path file_;
     Log* log_;
     MemoryStore values_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* upsertBytes_ = nullptr;
 };
 
 } // namespace wf

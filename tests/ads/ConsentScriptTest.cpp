@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace wf::test {
 namespace {
@@ -25,9 +26,13 @@ protected:
         return it == values_.end() ? defaultValue : it->second;
     }
     void doSetInt(std::string_view key, std::int32_t value) override { values_[std::string(key)] = value; }
+    [[nodiscard]] Bytes doGetBytes(std::string_view key) const override { return bytes_.getBytes(key); }
+    void doSetBytes(std::string_view key, std::span<const std::uint8_t> value) override { bytes_.setBytes(key, value); }
 
 private:
     std::map<std::string, std::int32_t, std::less<>>& values_;
+    // The consent step keeps no byte values, so these need not outlive one run.
+    MemoryStore bytes_;
 };
 
 /// Tells when its node is switched off.

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +207,89 @@ TEST_P(StoreContractTest, ObserverHearsEveryWriteAfterItLanded)
     store_->setWriteObserver(nullptr);
     store_->setInt("LevelNo", 4);
     EXPECT_EQ(heard.size(), expected.size());
+}
+
+// Byte values every store must keep exactly: no terminator games, no text conversion.
+const std::vector<KeyValueStore::Bytes>& oddByteValues()
+{
+    static const std::vector<KeyValueStore::Bytes> values = [] {
+        KeyValueStore::Bytes all(256);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            all[i] = static_cast<std::uint8_t>(i);
+        }
+        KeyValueStore::Bytes large(KeyValueStore::kMaxBytes);
+        for (std::size_t i = 0; i < large.size(); ++i) {
+            large[i] = static_cast<std::uint8_t>((i * 131) >> 3);
+        }
+        return std::vector<KeyValueStore::Bytes>{{0}, {0, 0, 0}, {0xff, 0x00, 0x7f}, all, large};
+    }();
+    return values;
+}
+
+TEST_P(StoreContractTest, ByteValuesRoundTripExactly)
+{
+    EXPECT_TRUE(store_->getBytes("Ghost1").empty());
+    const auto& values = oddByteValues();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_TRUE(store_->setBytes("Ghost" + std::to_string(i), values[i]));
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store_->getBytes("Ghost" + std::to_string(i)), values[i]);
+    }
+
+    const KeyValueStore::Bytes shorter = {9};
+    store_->setBytes("Ghost3", shorter);
+    EXPECT_EQ(store_->getBytes("Ghost3"), shorter);
+    store_->setBytes("Ghost3", {});
+    EXPECT_TRUE(store_->getBytes("Ghost3").empty());
+
+    for (const auto& key : oddKeys()) {
+        store_->setBytes(key, shorter);
+        EXPECT_EQ(store_->getBytes(key), shorter);
+    }
+}
+
+TEST_P(StoreContractTest, ByteValuesAndIntegersUnderOneKeyStayApart)
+{
+    const KeyValueStore::Bytes bytes = {1, 2, 3};
+    store_->setInt("BestTime1", 4200);
+    store_->setBytes("BestTime1", bytes);
+    EXPECT_EQ(store_->getInt("BestTime1"), 4200);
+    EXPECT_EQ(store_->getBytes("BestTime1"), bytes);
+    EXPECT_TRUE(store_->getBytes("EarnedCoins").empty());
+}
+
+TEST_P(StoreContractTest, OversizedByteValueIsRefusedAndTheOldOneKept)
+{
+    std::vector<std::string> heard;
+    store_->setBytesWriteObserver([&](std::string_view key, std::span<const std::uint8_t>) { heard.emplace_back(key); });
+    const KeyValueStore::Bytes kept = {7, 7};
+    ASSERT_TRUE(store_->setBytes("Ghost1", kept));
+    const KeyValueStore::Bytes tooLong(KeyValueStore::kMaxBytes + 1, 0x42);
+    EXPECT_FALSE(store_->setBytes("Ghost1", tooLong));
+    EXPECT_EQ(store_->getBytes("Ghost1"), kept);
+    EXPECT_EQ(heard, std::vector<std::string>{"Ghost1"});
+}
+
+TEST_P(StoreContractTest, BytesObserverHearsEachWriteAfterItLanded)
+{
+    std::vector<std::pair<std::string, KeyValueStore::Bytes>> heard;
+    store_->setBytesWriteObserver([&](std::string_view key, std::span<const std::uint8_t> value) {
+        heard.emplace_back(std::string(key), KeyValueStore::Bytes(value.begin(), value.end()));
+        EXPECT_EQ(store_->getBytes(key), heard.back().second);
+    });
+    bool intHeard = false;
+    store_->setWriteObserver([&](std::string_view, std::int32_t) { intHeard = true; });
+    store_->setBytes("Ghost2", KeyValueStore::Bytes{5, 6});
+    store_->setBytes("Ghost2", KeyValueStore::Bytes{5, 6});
+    EXPECT_FALSE(intHeard);
+    using Heard = std::vector<std::pair<std::string, KeyValueStore::Bytes>>;
+    EXPECT_EQ(heard, (Heard{{"Ghost2", {5, 6}}, {"Ghost2", {5, 6}}}));
+
+    store_->setBytesWriteObserver(nullptr);
+    store_->setBytes("Ghost2", KeyValueStore::Bytes{1});
+    EXPECT_EQ(heard.size(), 2U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
@@ -503,6 +588,104 @@ TEST_F(SqliteStoreTest, FailedWriteIsLoggedAndStillReadThisRun)
     auto reopened = open();
     EXPECT_EQ(reopened->getInt("SelectedBoat", 1), 1);
     EXPECT_EQ(reopened->getInt("LevelNo", 1), 2);
+}
+
+TEST_F(SqliteStoreTest, ByteValuesSurviveReopeningAndAreOnDiskAtOnce)
+{
+    const auto& values = oddByteValues();
+    {
+        auto store = open();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            store->setBytes("Ghost" + std::to_string(i), KeyValueStore::Bytes{1, 2});
+            store->setBytes("Ghost" + std::to_string(i), values[i]);
+        }
+        store->setBytes(std::string_view{}, KeyValueStore::Bytes{});
+        store->setInt("Ghost0", 3);
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT length(value) FROM progress_bytes WHERE key = 'Ghost3'", -1, &query,
+                                     nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(query, 0), 256);
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+    }
+    auto reopened = open();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reopened->getBytes("Ghost" + std::to_string(i)), values[i]);
+    }
+    EXPECT_EQ(reopened->getInt("Ghost0"), 3);
+    EXPECT_TRUE(reopened->getBytes("").empty());
+    EXPECT_TRUE(log_.lines.empty());
+}
+
+// A file from before byte values existed opens as it is and gains them.
+TEST_F(SqliteStoreTest, FileWithoutTheBytesTableKeepsItsIntegers)
+{
+    runSql(file(), "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                   "INSERT INTO progress VALUES ('LevelsUnlocked', 5)");
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInt("LevelsUnlocked"), 5);
+        store->setBytes("Ghost1", KeyValueStore::Bytes{4});
+    }
+    EXPECT_EQ(open()->getBytes("Ghost1"), KeyValueStore::Bytes{4});
+    EXPECT_TRUE(asideFiles(folder_.path()).empty());
+    EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(SqliteStoreTest, HandEditedByteValuesThatAreNotBytesAreIgnored)
+{
+    const std::string tooLong = std::to_string(KeyValueStore::kMaxBytes + 1);
+    const std::string sql = "CREATE TABLE progress_bytes (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);"
+                            "INSERT INTO progress_bytes VALUES ('Text', 'abc'), ('Number', 12), ('Good', x'00ff'),"
+                            " ('Huge', zeroblob(" + tooLong + "))";
+    runSql(file(), sql.c_str());
+    auto store = open();
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->getBytes("Good"), (KeyValueStore::Bytes{0x00, 0xff}));
+    for (const char* key : {"Text", "Number", "Huge"}) {
+        EXPECT_TRUE(store->getBytes(key).empty()) << key;
+    }
+    EXPECT_EQ(log_.lines.size(), 3U);
+    EXPECT_TRUE(asideFiles(folder_.path()).empty());
+}
+
+TEST_F(SqliteStoreTest, ForeignBytesTableIsDamage)
+{
+    runSql(file(), "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                   "INSERT INTO progress VALUES ('EarnedCoins', 10);"
+                   "CREATE TABLE progress_bytes (a TEXT, b TEXT)");
+    {
+        auto store = open();
+        EXPECT_TRUE(store->isPersistent());
+        store->setBytes("Ghost1", KeyValueStore::Bytes{1});
+    }
+    EXPECT_EQ(asideFiles(folder_.path()).size(), 1U);
+    ASSERT_EQ(log_.lines.size(), 1U);
+    EXPECT_NE(log_.lines[0].find("damaged"), std::string::npos) << log_.lines[0];
+    EXPECT_EQ(open()->getBytes("Ghost1"), KeyValueStore::Bytes{1});
+}
+
+TEST_F(SqliteStoreTest, FailedByteWriteIsLoggedAndStillReadThisRun)
+{
+    auto store = open();
+    store->setBytes("Ghost1", KeyValueStore::Bytes{1});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setBytes("Ghost1", KeyValueStore::Bytes{2, 2});
+    EXPECT_EQ(store->getBytes("Ghost1"), (KeyValueStore::Bytes{2, 2}));
+    ASSERT_EQ(log_.lines.size(), 1U);
+    EXPECT_NE(log_.lines[0].find("Could not save the 2 bytes of \"Ghost1\""), std::string::npos) << log_.lines[0];
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.reset();
+    EXPECT_EQ(open()->getBytes("Ghost1"), KeyValueStore::Bytes{1});
 }
 
 } // namespace
