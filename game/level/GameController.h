@@ -97,6 +97,7 @@ public:
     [[nodiscard]] LevelManager* activeLevel() const;
     /// The chosen jet ski's controller, or nullptr.
     [[nodiscard]] JetSkiController* currentRider() const;
+    [[nodiscard]] bool isCompleted() const { return isCompleted_; }
 
 private:
     void placeChosenJetSki();
