@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -37,6 +39,9 @@ constexpr int kBusyTimeoutMs = 200;
 // Files SQLite keeps beside the database; they belong to it and move with it.
 constexpr std::array<const char*, 3> kCompanionSuffixes = {"-journal", "-wal", "-shm"};
 constexpr const char* kMemoryOnly = "progress is kept in memory for this run only";
+constexpr const char* kJournalSuffix = "-journal";
+// A journal beyond this is not ours to copy; the file and journal are then kept as they are.
+constexpr std::uintmax_t kMaxSnapshotBytes = 16U << 20U;
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -86,6 +91,23 @@ fs::path appendToName(const fs::path& file, std::string_view suffix)
     return out;
 }
 
+bool readWhole(const fs::path& file, std::string& out)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxSnapshotBytes) return false;
+    std::ifstream in(file, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool writeWhole(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
 /// Renames file (and its companions) to a free "<name>.damaged-<stamp>" name.
 bool moveAside(const fs::path& file, fs::path& aside, std::error_code& ec)
 {
@@ -132,12 +154,16 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, Log& log)
         }
     }
 
+    // Opening rolls a hot journal back into the file and deletes it; a file that is still
+    // damaged afterwards is kept aside as it was found, journal and all.
+    const JournalSnapshot found = JournalSnapshot::take(file);
     const Attempt first = store->attach();
     if (first.outcome == Outcome::Ready) {
         return store;
     }
     if (first.outcome == Outcome::Unavailable) {
-        log.writef("Could not open the progress store {} ({}); {}", name, first.reason, kMemoryOnly);
+        log.writef("Could not open the progress store {} ({}); left the file as it is and {}", name, first.reason,
+                   kMemoryOnly);
         return store;
     }
 
@@ -148,6 +174,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, Log& log)
                    ec.message(), kMemoryOnly);
         return store;
     }
+    found.restoreAt(aside);
     log.writef("The progress store {} was damaged ({}); kept it as {} and started a fresh store", name, first.reason,
                aside.string());
 
@@ -158,18 +185,32 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, Log& log)
     return store;
 }
 
+SqliteStore::JournalSnapshot SqliteStore::JournalSnapshot::take(const fs::path& file)
+{
+    JournalSnapshot snapshot;
+    std::error_code ec;
+    const fs::path journal = appendToName(file, kJournalSuffix);
+    if (!fs::is_regular_file(journal, ec) || !fs::is_regular_file(file, ec)) return snapshot;
+    snapshot.taken = readWhole(file, snapshot.file) && readWhole(journal, snapshot.journal);
+    return snapshot;
+}
+
+void SqliteStore::JournalSnapshot::restoreAt(const fs::path& aside) const
+{
+    if (!taken) return;
+    writeWhole(aside, file);
+    writeWhole(appendToName(aside, kJournalSuffix), journal);
+}
+
 SqliteStore::Attempt SqliteStore::attach()
 {
-    std::error_code ec;
-    const bool existed = fs::exists(file_, ec);
     const std::u8string path = file_.u8string();
     const int opened = sqlite3_open_v2(reinterpret_cast<const char*>(path.c_str()), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
-        // An existing file we cannot open is as good as damaged; a missing one points at
-        // the folder, which moving things aside would not fix.
-        const bool unreadable = existed && (opened & 0xff) == SQLITE_CANTOPEN;
-        return fail(opened, unreadable ? Outcome::Damaged : Outcome::Unavailable);
+        // Permission, a lock or a folder in the way: nothing says the bytes are bad, so
+        // the file stays where it is.
+        return fail(opened, Outcome::Unavailable);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -316,23 +357,48 @@ void SqliteStore::detach()
     db_ = nullptr;
 }
 
-std::optional<std::string> SqliteStore::runWrite(sqlite3_stmt* statement, int rc) const
+bool SqliteStore::stepWrite(sqlite3_stmt* statement, int rc)
 {
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(statement);
     }
-    std::optional<std::string> reason;
-    if (rc != SQLITE_DONE) {
-        reason = describeFailure(rc);
+    const bool done = rc == SQLITE_DONE;
+    if (!done) {
+        lastFailure_ = describeFailure(rc);
+        lastFailureCode_ = rc;
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    return reason;
+    if (done) {
+        failing_ = false;
+    }
+    return done;
+}
+
+void SqliteStore::noteFailedWrite(std::string_view what)
+{
+    if ((lastFailureCode_ & 0xff) == SQLITE_READONLY) {
+        // A read-only file or folder stays so for the run: say it once and stop trying.
+        log_->writef("The progress store {} cannot be written ({}); {}", file_.string(), lastFailure_, kMemoryOnly);
+        detach();
+        return;
+    }
+    // A run of failures (a long lock, a full disk) is said once, when it starts.
+    if (!failing_) {
+        log_->writef("Could not save {} in the progress store ({}); values hold for this run only until saving works "
+                     "again",
+                     what, lastFailure_);
+    }
+    failing_ = true;
 }
 
 std::string SqliteStore::describeFailure(int code) const
 {
-    return db_ != nullptr ? std::string(sqlite3_errmsg(db_)) : std::string(sqlite3_errstr(code));
+    std::string text = db_ != nullptr ? std::string(sqlite3_errmsg(db_)) : std::string(sqlite3_errstr(code));
+    // SQLite's own words say that it failed, the system's say why.
+    const int systemError = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+    if (systemError != 0) text += ": " + std::system_category().message(systemError);
+    return text;
 }
 
 std::int32_t SqliteStore::doGetInt(std::string_view key, std::int32_t defaultValue) const
@@ -350,10 +416,7 @@ void SqliteStore::doSetInt(std::string_view key, std::int32_t value)
     if (rc == SQLITE_OK) {
         rc = sqlite3_bind_int(upsert_, 2, value);
     }
-    if (const auto reason = runWrite(upsert_, rc)) {
-        log_->writef("Could not save \"{}\" = {} in the progress store ({}); the value holds for this run only", key,
-                     value, *reason);
-    }
+    runWrite(upsert_, rc, [&] { return fmt::format("\"{}\" = {}", key, value); });
 }
 
 KeyValueStore::Bytes SqliteStore::doGetBytes(std::string_view key) const
@@ -374,11 +437,7 @@ void SqliteStore::doSetBytes(std::string_view key, std::span<const std::uint8_t>
         rc = sqlite3_bind_blob64(upsertBytes_, 2, value.empty() ? &kNone : value.data(), value.size(),
                                  SQLITE_STATIC);
     }
-    if (const auto reason = runWrite(upsertBytes_, rc)) {
-        log_->writef("Could not save the {} bytes of \"{}\" in the progress store ({}); the value holds for this run "
-                     "only",
-                     value.size(), key, *reason);
-    }
+    runWrite(upsertBytes_, rc, [&] { return fmt::format("the {} bytes of \"{}\"", value.size(), key); });
 }
 
 } // namespace wf

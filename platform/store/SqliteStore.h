@@ -23,11 +23,16 @@ class Log;
 ///
 /// Every write is committed (and synced) before setInt or setBytes returns, so a crash loses nothing
 /// already written. All values are loaded when the store opens and reads are served from
-/// memory; a write that cannot be saved is logged and still holds for this run.
+/// memory; a write that cannot be saved is logged and still holds for this run. A run of
+/// failed writes is logged once; a read-only file or folder once, and the store then stays
+/// in memory.
 ///
-/// A damaged file is never deleted: it is renamed to "<name>.damaged-<UTC time>" (with
-/// any journal beside it), logged, and a fresh file takes its place. When no file can be
-/// used at all, the store runs in memory only and says so in the log.
+/// Only a file that opens and fails its integrity check or holds a progress table of
+/// another layout counts as damaged. It is never deleted: it is renamed to
+/// "<name>.damaged-<UTC time>" (with any journal beside it, as found before opening),
+/// logged, and a fresh file takes its place. A file that cannot be opened (permission, a
+/// lock, a folder in its place) is left untouched and the store runs in memory only for
+/// this run, with one log line that says why.
 class SqliteStore final : public KeyValueStore {
 public:
     /// Opens or creates the store at file, creating its folder if missing. Never returns
@@ -51,6 +56,16 @@ protected:
 
 private:
     enum class Outcome { Ready, Damaged, Unavailable };
+    /// The file and its rollback journal as found, when a journal sits beside the file.
+    struct JournalSnapshot {
+        bool taken = false;
+        std::string file;
+        std::string journal;
+
+        static JournalSnapshot take(const std::filesystem::path& file);
+        /// Writes both back as they were found, at aside and beside it.
+        void restoreAt(const std::filesystem::path& aside) const;
+    };
     struct Attempt {
         Outcome outcome;
         std::string reason;
@@ -65,8 +80,17 @@ private:
     void detach();
     [[nodiscard]] std::string describeFailure(int code) const;
     /// Steps a bound write (unless binding failed with rc) and readies it for the next;
-    /// the failure text when the write did not complete.
-    [[nodiscard]] std::optional<std::string> runWrite(sqlite3_stmt* statement, int rc) const;
+    /// true when it completed, else the failure is logged as the class comment says, with
+    /// `what` naming the value (called only then, so a good write formats nothing).
+    template <class What>
+    bool runWrite(sqlite3_stmt* statement, int rc, What what)
+    {
+        if (stepWrite(statement, rc)) return true;
+        noteFailedWrite(what());
+        return false;
+    }
+    bool stepWrite(sqlite3_stmt* statement, int rc);
+    void noteFailedWrite(std::string_view what);
 
     std::filesystem::path file_;
     Log* log_;
@@ -74,6 +98,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* upsertBytes_ = nullptr;
+    bool failing_ = false;
+    std::string lastFailure_;
+    int lastFailureCode_ = 0;
 };
 
 } // namespace wf

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "StoreFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,84 +25,6 @@
 
 namespace wf {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A fresh folder per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() / ("wf-store-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-struct CapturedLog {
-    Log log;
-    std::vector<std::string> lines;
-    CapturedLog()
-    {
-        log.setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-};
-
-std::string readBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool isSideFile(const std::string& name)
-{
-    return name.ends_with("-journal") || name.ends_with("-wal") || name.ends_with("-shm");
-}
-
-// The kept-aside copies of the store itself, without SQLite's side files.
-std::vector<fs::path> asideFiles(const fs::path& folder)
-{
-    std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("progress.db.damaged-") && !isSideFile(name)) {
-            out.push_back(entry.path());
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// Runs SQL on the file through a connection of its own, as a hand edit would.
-void runSql(const fs::path& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
 
 const std::vector<std::string>& oddKeys()
 {
@@ -424,7 +347,6 @@ TEST_F(SqliteStoreTest, DamagedFilesAreKeptAsideAndReplaced)
          [](const fs::path& f) {
              runSql(f, "CREATE TABLE progress (key TEXT, value INTEGER); INSERT INTO progress VALUES ('x', 1)");
          }},
-        {"a folder in its place", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
     };
 
     for (const DamageCase& c : cases) {
@@ -432,8 +354,7 @@ TEST_F(SqliteStoreTest, DamagedFilesAreKeptAsideAndReplaced)
         TempFolder folder;
         const fs::path f = folder.path() / "progress.db";
         c.damage(f);
-        const bool wasFolder = fs::is_directory(f);
-        const std::string before = wasFolder ? std::string() : readBytes(f);
+        const std::string before = readBytes(f);
         log_.lines.clear();
 
         {
@@ -446,11 +367,7 @@ TEST_F(SqliteStoreTest, DamagedFilesAreKeptAsideAndReplaced)
 
         const auto aside = asideFiles(folder.path());
         ASSERT_EQ(aside.size(), 1U);
-        if (wasFolder) {
-            EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
-        } else {
-            EXPECT_EQ(readBytes(aside[0]), before);
-        }
+        EXPECT_EQ(readBytes(aside[0]), before);
         ASSERT_EQ(log_.lines.size(), 1U);
         EXPECT_NE(log_.lines[0].find("damaged"), std::string::npos) << log_.lines[0];
         EXPECT_NE(log_.lines[0].find(aside[0].string()), std::string::npos) << log_.lines[0];
