@@ -1,6 +1,7 @@
 // The AppLovin adapter of AdsManager: no network call, only the latch and the event texts.
 #include "ads/AdsManager.h"
 
+#include "platform/core/Charconv.h"
 #include "platform/engine/Engine.h"
 
 #include <charconv>
@@ -28,7 +29,7 @@ std::optional<double> parseAmount(std::string_view field)
 {
     double value = 0.0;
     const char* end = field.data() + field.size();
-    const auto [ptr, ec] = std::from_chars(field.data(), end, value);
+    const auto [ptr, ec] = fromChars(field.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
 }

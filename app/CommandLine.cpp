@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/core/Charconv.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -16,7 +18,7 @@ template <class T> std::optional<T> parseNumber(std::string_view text)
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (!text.empty() && text.front() == '+') ++first;
-    auto [end, ec] = std::from_chars(first, last, value);
+    auto [end, ec] = fromChars(first, last, value);
     if (text.empty() || ec != std::errc{} || end != last) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(value)) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "platform/core/Charconv.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ template <class T> std::optional<T> parseReal(std::string_view text)
 {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = fromChars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "app/Trace.h"
 
+#include "platform/core/Charconv.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -15,7 +17,7 @@ nlohmann::json jsonNumber(float value)
     if (!std::isfinite(value)) return nullptr; // JSON has no spelling for these
     const std::string text = fmt::format("{}", value);
     double shortest = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), shortest);
+    const auto [end, ec] = fromChars(text.data(), text.data() + text.size(), shortest);
     // Subnormals may be reported out of range: then the exact value it is.
     if (ec != std::errc{} || end != text.data() + text.size()) return static_cast<double>(value);
     return shortest;

@@ -1,5 +1,7 @@
 #include "platform/registry/Value.h"
 
+#include "platform/core/Charconv.h"
+
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -27,14 +29,14 @@ bool parseString(const std::string& s, ValueKind want, Value& out)
     switch (want) {
     case ValueKind::Int: {
         std::int32_t v = 0;
-        auto [p, ec] = std::from_chars(first, last, v);
+        auto [p, ec] = fromChars(first, last, v);
         if (ec != std::errc{} || p != last) return false;
         out = v;
         return true;
     }
     case ValueKind::Float: {
         float v = 0;
-        auto [p, ec] = std::from_chars(first, last, v);
+        auto [p, ec] = fromChars(first, last, v);
         if (ec != std::errc{} || p != last || !std::isfinite(v)) return false;
         out = v;
         return true;
