@@ -5,6 +5,8 @@
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/UIHitTest.h"
 
+#include <algorithm>
+
 namespace wf {
 namespace {
 
@@ -30,52 +32,79 @@ std::vector<OnScreenControl*> PointerRouter::onScreenControls() const
     return out;
 }
 
-OnScreenControl* PointerRouter::heldControl() const
+OnScreenControl* PointerRouter::heldControl(const Held& held)
 {
-    Component* c = control_.get();
+    Component* c = held.control.get();
     return c && c->isActiveAndEnabled() ? dynamic_cast<OnScreenControl*>(c) : nullptr;
 }
 
-void PointerRouter::pressed(Vec2 windowPoint)
+PointerRouter::Held* PointerRouter::find(PointerId pointer)
 {
-    cancel();
-    down_ = true;
+    auto it = std::find_if(held_.begin(), held_.end(), [pointer](const Held& h) { return h.id == pointer; });
+    return it == held_.end() ? nullptr : &*it;
+}
+
+bool PointerRouter::heldByAnyPointer(const OnScreenControl* control) const
+{
+    return std::any_of(held_.begin(), held_.end(), [control](const Held& h) { return heldControl(h) == control; });
+}
+
+void PointerRouter::letGo(Held& held)
+{
+    if (OnScreenControl* control = heldControl(held)) control->pointerReleased();
+    if (ButtonWidget* button = held.button.get()) button->setPointerDown(false);
+    held.control.reset();
+    held.button.reset();
+}
+
+void PointerRouter::pressed(Vec2 windowPoint, PointerId pointer)
+{
+    if (Held* old = find(pointer)) {
+        letGo(*old);
+        std::erase_if(held_, [pointer](const Held& h) { return h.id == pointer; });
+    }
+    Held held;
+    held.id = pointer;
     for (OnScreenControl* control : onScreenControls()) {
+        if (heldByAnyPointer(control)) continue;
         if (control->pointerPressed(windowPoint)) {
-            control_ = dynamic_cast<Component*>(control);
+            held.control = dynamic_cast<Component*>(control);
+            held_.push_back(std::move(held));
             return;
         }
     }
     if (ButtonWidget* button = buttonAtWindowPoint(engine_, windowPoint)) {
-        button_ = button;
+        held.button = button;
         button->setPointerDown(true);
     }
+    held_.push_back(std::move(held));
 }
 
-void PointerRouter::moved(Vec2 windowPoint)
+void PointerRouter::moved(Vec2 windowPoint, PointerId pointer)
 {
-    if (!down_) return;
-    if (OnScreenControl* control = heldControl()) {
+    Held* held = find(pointer);
+    if (!held) return;
+    if (OnScreenControl* control = heldControl(*held)) {
         control->pointerMoved(windowPoint);
         return;
     }
-    if (ButtonWidget* button = button_.get()) {
+    if (ButtonWidget* button = held->button.get()) {
         button->setPointerDown(buttonAtWindowPoint(engine_, windowPoint) == button);
     }
 }
 
-void PointerRouter::released(Vec2 windowPoint)
+void PointerRouter::released(Vec2 windowPoint, PointerId pointer)
 {
-    if (!down_) return;
-    down_ = false;
-    if (OnScreenControl* control = heldControl()) {
-        control_.reset();
+    Held* held = find(pointer);
+    if (!held) return;
+    OnScreenControl* control = heldControl(*held);
+    ButtonWidget* button = control ? nullptr : held->button.get();
+    // Off the list before anything runs: a button's click may load a scene and cancel().
+    std::erase_if(held_, [pointer](const Held& h) { return h.id == pointer; });
+    if (control) {
         control->pointerReleased();
         return;
     }
-    control_.reset();
-    ButtonWidget* button = button_.get();
-    button_.reset();
     if (!button) return;
     button->setPointerDown(false);
     if (buttonAtWindowPoint(engine_, windowPoint) == button) button->press();
@@ -83,11 +112,8 @@ void PointerRouter::released(Vec2 windowPoint)
 
 void PointerRouter::cancel()
 {
-    if (OnScreenControl* control = heldControl()) control->pointerReleased();
-    if (ButtonWidget* button = button_.get()) button->setPointerDown(false);
-    control_.reset();
-    button_.reset();
-    down_ = false;
+    for (Held& held : held_) letGo(held);
+    held_.clear();
 }
 
 OnScreenAxes PointerRouter::onScreenAxes() const

@@ -84,9 +84,9 @@ void WindowLoop::handleEvents(const std::vector<WindowEvent>& events)
             engine_.input().pressKey(e.key);
             if (e.key == Key::F11) window_.toggleFullscreen();
             break;
-        case WindowEvent::Kind::PointerPressed: pointer_.pressed(e.point); break;
-        case WindowEvent::Kind::PointerMoved: pointer_.moved(e.point); break;
-        case WindowEvent::Kind::PointerReleased: pointer_.released(e.point); break;
+        case WindowEvent::Kind::PointerPressed: pointer_.pressed(e.point, e.pointer); break;
+        case WindowEvent::Kind::PointerMoved: pointer_.moved(e.point, e.pointer); break;
+        case WindowEvent::Kind::PointerReleased: pointer_.released(e.point, e.pointer); break;
         case WindowEvent::Kind::Focus:
             if (!e.on) pointer_.cancel();
             break;
@@ -106,60 +106,68 @@ void WindowLoop::drawWithoutFrame()
 
 void WindowLoop::run(const Hooks& hooks)
 {
-    pacer_.restart(window_.now());
-    for (;;) {
-        engine_.input().beginFrame();
-        handleEvents(still_ ? window_.waitAndPoll(kStillRedrawSeconds) : window_.poll());
-        if (window_.closeRequested()) break;
-
-        if (standingStill()) {
-            still_ = true;
-            setMuted(true);
-            drawWithoutFrame();
-            window_.swapBuffers();
-            continue;
-        }
-        if (still_) {
-            still_ = false;
-            pacer_.restart(window_.now());
-        }
-
-        mixer_.apply(window_.readControls(), pointer_.onScreenAxes(), engine_.input());
-        fitCanvasesToWindow(engine_, window_.framebufferSize());
-
-        float dt = 0.0f;
-        double start = elapsed_, end = 0.0;
-        if (settings_.fixedStep) {
-            // Whole turns counted, not float steps added, so times match a headless run exactly.
-            dt = 1.0f / kFixedFramesPerSecond;
-            start = static_cast<double>(turns_) / kFixedFramesPerSecond;
-            end = static_cast<double>(turns_ + 1) / kFixedFramesPerSecond;
-            pacer_.restart(window_.now());
-        } else {
-            dt = pacer_.frameStarts(window_.now());
-            end = start + static_cast<double>(dt);
-        }
-        if (hooks.beforeFrame && !hooks.beforeFrame(start, end)) break;
-
-        AdNetworks* ads = AdNetworks::find(engine_);
-        setMuted(ads && ads->covering());
-        if (frameWithAds(engine_, ads, dt)) {
-            ++frames_;
-        } else {
-            drawWithoutFrame(); // the ad card over the game as it stood
-        }
-        ++turns_;
-        elapsed_ = end;
-        if (audio_) audio_->update();
-        const bool carryOn = !hooks.afterDraw || hooks.afterDraw();
-        window_.swapBuffers();
-        if (!carryOn || engine_.quitRequested()) break;
-
-        if (settings_.paced) {
-            const double wait = pacer_.waitBeforeNext(window_.now(), engine_.time().targetFrameRate());
-            if (wait > 0.0) window_.sleep(wait);
-        }
+    while (turn(hooks)) {
     }
+}
+
+bool WindowLoop::turn(const Hooks& hooks)
+{
+    if (!started_) {
+        started_ = true;
+        pacer_.restart(window_.now());
+    }
+    engine_.input().beginFrame();
+    handleEvents(still_ ? window_.waitAndPoll(kStillRedrawSeconds) : window_.poll());
+    if (window_.closeRequested()) return false;
+
+    if (standingStill()) {
+        still_ = true;
+        setMuted(true);
+        drawWithoutFrame();
+        window_.swapBuffers();
+        return true;
+    }
+    if (still_) {
+        still_ = false;
+        pacer_.restart(window_.now());
+    }
+
+    mixer_.apply(window_.readControls(), pointer_.onScreenAxes(), engine_.input());
+    fitCanvasesToWindow(engine_, window_.framebufferSize());
+
+    float dt = 0.0f;
+    double start = elapsed_, end = 0.0;
+    if (settings_.fixedStep) {
+        // Whole turns counted, not float steps added, so times match a headless run exactly.
+        dt = 1.0f / kFixedFramesPerSecond;
+        start = static_cast<double>(turns_) / kFixedFramesPerSecond;
+        end = static_cast<double>(turns_ + 1) / kFixedFramesPerSecond;
+        pacer_.restart(window_.now());
+    } else {
+        dt = pacer_.frameStarts(window_.now());
+        end = start + static_cast<double>(dt);
+    }
+    if (hooks.beforeFrame && !hooks.beforeFrame(start, end)) return false;
+
+    AdNetworks* ads = AdNetworks::find(engine_);
+    setMuted(ads && ads->covering());
+    if (frameWithAds(engine_, ads, dt)) {
+        ++frames_;
+    } else {
+        drawWithoutFrame(); // the ad card over the game as it stood
+    }
+    ++turns_;
+    elapsed_ = end;
+    if (audio_) audio_->update();
+    const bool carryOn = !hooks.afterDraw || hooks.afterDraw();
+    window_.swapBuffers();
+    if (!carryOn || engine_.quitRequested()) return false;
+
+    if (settings_.paced) {
+        const double wait = pacer_.waitBeforeNext(window_.now(), engine_.time().targetFrameRate());
+        if (wait > 0.0) window_.sleep(wait);
+    }
+    return true;
 }
 
 } // namespace wf

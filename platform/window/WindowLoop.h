@@ -61,7 +61,11 @@ public:
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
 
+    /// Turns until the loop ends.
     void run(const Hooks& hooks);
+    /// One turn, for a host that calls back once per display refresh (the web page); false
+    /// once the loop has ended.
+    bool turn(const Hooks& hooks);
 
     /// Frames the engine ran (not the turns an ad covered the game).
     [[nodiscard]] long long framesRun() const { return frames_; }
@@ -94,6 +98,7 @@ private:
     long long frames_ = 0;
     long long turns_ = 0;
     double elapsed_ = 0.0;
+    bool started_ = false;
     bool still_ = false;
     bool adPress_ = false;
 };

@@ -16,6 +16,8 @@ struct WindowEvent {
     Key key = Key::Escape;
     /// Pointer events: framebuffer pixels, origin top left.
     Vec2 point{0.0f};
+    /// Pointer events: which pointer (PointerRouter::PointerId; the mouse is 0).
+    int pointer = 0;
     /// Focus: gained; Minimised: minimised (false: restored).
     bool on = false;
 };

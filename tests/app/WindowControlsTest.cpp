@@ -296,6 +296,43 @@ TEST_F(PointerTest, OnScreenControlsTakeThePointerFirst)
     EXPECT_EQ(router.onScreenAxes()[0], std::nullopt);
 }
 
+TEST_F(PointerTest, FingersAreRoutedEachOnItsOwn)
+{
+    FakeStick& stick = engine.activeScene().createNode("Stick").addComponent<FakeStick>();
+    play->node().getComponent<UIRect>()->setAnchoredPosition({700, 0});
+    const Vec2 onButton{1660, 540};
+    constexpr int kSteer = 1, kButton = 2, kThird = 3;
+
+    router.pressed({480, 100}, kSteer);
+    router.pressed(onButton, kButton);
+    EXPECT_TRUE(stick.held);
+    EXPECT_EQ(play->visualState(), ButtonState::Pressed);
+    router.moved({720, 100}, kSteer);
+    router.moved(onButton + Vec2(10, 0), kButton);
+    EXPECT_FLOAT_EQ(stick.value, 0.5f) << "each finger's moves go to what it holds";
+    router.released(onButton, kButton);
+    EXPECT_EQ(play->pressCount(), 1);
+    EXPECT_TRUE(stick.held) << "lifting one finger leaves the other's stick held";
+
+    // A finger landing on a stick another finger holds does not take it over.
+    router.pressed({300, 100}, kThird);
+    router.moved({0, 100}, kThird);
+    router.released({0, 100}, kThird);
+    EXPECT_FLOAT_EQ(stick.value, 0.5f);
+    EXPECT_EQ(stick.releases, 0);
+
+    router.released({720, 100}, kSteer);
+    EXPECT_EQ(stick.releases, 1);
+    EXPECT_FALSE(stick.held);
+
+    router.pressed({480, 100}, kSteer);
+    router.pressed(onButton, kButton);
+    router.cancel();
+    EXPECT_EQ(stick.releases, 2) << "focus loss lets go of every finger";
+    router.released(onButton, kButton);
+    EXPECT_EQ(play->pressCount(), 1) << "nor does the button press after it";
+}
+
 TEST_F(PointerTest, FocusLossReleasesAHeldStick)
 {
     FakeStick& stick = engine.activeScene().createNode("Stick").addComponent<FakeStick>();
