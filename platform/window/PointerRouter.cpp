@@ -59,10 +59,7 @@ void PointerRouter::letGo(Held& held)
 
 void PointerRouter::pressed(Vec2 windowPoint, PointerId pointer)
 {
-    if (Held* old = find(pointer)) {
-        letGo(*old);
-        std::erase_if(held_, [pointer](const Held& h) { return h.id == pointer; });
-    }
+    cancel(pointer);
     Held held;
     held.id = pointer;
     for (OnScreenControl* control : onScreenControls()) {
@@ -108,6 +105,14 @@ void PointerRouter::released(Vec2 windowPoint, PointerId pointer)
     if (!button) return;
     button->setPointerDown(false);
     if (buttonAtWindowPoint(engine_, windowPoint) == button) button->press();
+}
+
+void PointerRouter::cancel(PointerId pointer)
+{
+    if (Held* held = find(pointer)) {
+        letGo(*held);
+        std::erase_if(held_, [pointer](const Held& h) { return h.id == pointer; });
+    }
 }
 
 void PointerRouter::cancel()

@@ -39,6 +39,8 @@ public:
     void released(Vec2 windowPoint, PointerId pointer = kMouse);
     /// Lets go of every pointer without pressing anything (the window lost focus).
     void cancel();
+    /// Lets go of one pointer without pressing anything (the system took the touch).
+    void cancel(PointerId pointer);
 
     /// What the on-screen controls hold the axes at this frame: per axis the one farthest from 0.
     [[nodiscard]] OnScreenAxes onScreenAxes() const;

@@ -69,7 +69,8 @@ void WindowLoop::handleEvents(const std::vector<WindowEvent>& events)
         // A full-screen ad takes the pointer: the game's interface lies behind it.
         if (coveringAds() && (e.kind == WindowEvent::Kind::PointerPressed ||
                               e.kind == WindowEvent::Kind::PointerMoved ||
-                              e.kind == WindowEvent::Kind::PointerReleased)) {
+                              e.kind == WindowEvent::Kind::PointerReleased ||
+                              e.kind == WindowEvent::Kind::PointerCancelled)) {
             if (e.kind == WindowEvent::Kind::PointerPressed) {
                 pointer_.cancel();
                 adPress_ = onAdCloseButton(e.point);
@@ -87,6 +88,7 @@ void WindowLoop::handleEvents(const std::vector<WindowEvent>& events)
         case WindowEvent::Kind::PointerPressed: pointer_.pressed(e.point, e.pointer); break;
         case WindowEvent::Kind::PointerMoved: pointer_.moved(e.point, e.pointer); break;
         case WindowEvent::Kind::PointerReleased: pointer_.released(e.point, e.pointer); break;
+        case WindowEvent::Kind::PointerCancelled: pointer_.cancel(e.pointer); break;
         case WindowEvent::Kind::Focus:
             if (!e.on) pointer_.cancel();
             break;

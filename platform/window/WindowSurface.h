@@ -10,13 +10,14 @@ namespace wf {
 
 /// What the window reported since the last poll, in order.
 struct WindowEvent {
-    enum class Kind { KeyPressed, PointerPressed, PointerMoved, PointerReleased, Focus, Minimised, Resized };
+    enum class Kind { KeyPressed, PointerPressed, PointerMoved, PointerReleased, PointerCancelled, Focus, Minimised, Resized };
     Kind kind = Kind::KeyPressed;
     /// KeyPressed: the key (key repeats are not reported).
     Key key = Key::Escape;
     /// Pointer events: framebuffer pixels, origin top left.
     Vec2 point{0.0f};
-    /// Pointer events: which pointer (PointerRouter::PointerId; the mouse is 0).
+    /// Pointer events: which pointer (PointerRouter::PointerId; the mouse is 0). A cancelled
+    /// pointer (the system took the touch) lets go without pressing anything.
     int pointer = 0;
     /// Focus: gained; Minimised: minimised (false: restored).
     bool on = false;

@@ -321,6 +321,13 @@ TEST_F(PointerTest, FingersAreRoutedEachOnItsOwn)
     EXPECT_FLOAT_EQ(stick.value, 0.5f);
     EXPECT_EQ(stick.releases, 0);
 
+    // The system taking one touch lets go of it alone, pressing nothing.
+    router.pressed(onButton, kButton);
+    router.cancel(kButton);
+    router.released(onButton, kButton);
+    EXPECT_EQ(play->pressCount(), 1);
+    EXPECT_TRUE(stick.held);
+
     router.released({720, 100}, kSteer);
     EXPECT_EQ(stick.releases, 1);
     EXPECT_FALSE(stick.held);
