@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/core/Charconv.h"
+#include "save/ProgressKeys.h"
 
 #include <fmt/format.h>
 
@@ -93,6 +94,15 @@ private:
             flag(a, o.autopilot);
         } else if (n == "--trace") {
             flag(a, o.trace);
+        } else if (n == "--level-report") {
+            flag(a, o.levelReport);
+        } else if (n == "--level") {
+            if (auto v = value(a)) {
+                const auto level = parseNumber<int>(*v);
+                if (!level || *level < 1 || *level > save::kLevelCount)
+                    return fail(fmt::format("--level wants a level number from 1 to {}, not \"{}\"", save::kLevelCount, *v));
+                o.reportLevel = *level;
+            }
         } else if (n == "--scene") {
             if (auto v = value(a)) {
                 const auto index = parseNumber<int>(*v);
@@ -153,6 +163,8 @@ private:
         const RunOptions& o = result_.options;
         if (atGiven_ && !o.screenshot) return fail("--at says when to take a screenshot: it needs --screenshot FILE");
         if (o.screenshot && o.headless) return fail("--screenshot needs the window: leave out --headless");
+        if (o.levelReport && !o.headless) return fail("--level-report rides headless: add --headless");
+        if (o.reportLevel && !o.levelReport) return fail("--level picks the level of --level-report: it needs it");
     }
 
     void readSet(std::string_view v)
@@ -205,6 +217,11 @@ Options:
   --seed N           seed of the game's random numbers (default 0); a seed replays exactly
   --autopilot        the player's jet ski holds full throttle and steers toward its waypoint
   --trace            print what happens as JSON lines on stdout
+  --level-report     with --headless: the autopilot rides every level with every jet ski
+                     (progress kept in memory) and a Markdown table of the results is
+                     printed: completion or the failure reason, time used and spare time
+                     against the countdown, gates, stunts, barrels, riders, coins paid
+  --level N          with --level-report: ride level N only
   --screenshot FILE  window only: write a PNG of the frame drawn at --at seconds, then quit
   --at S             seconds of unscaled time of the screenshot (default 0, the first frame)
   --help             print this help
@@ -225,14 +242,22 @@ Script lines are "<seconds> <command> [args]": the command runs at the start of 
 frame at or after that many seconds of unscaled time. '#' starts a comment, an argument with
 spaces goes in double quotes.
   call <target> <operation> [argument]   invoke a registered operation
-  click <node>                           press the button on that node
+  click <node>                           press the button on that node; while an ad covers
+                                         the game the ad takes every click, and
+                                         "click AdCard" presses its close button
   axis <Horizontal|Vertical> <value>     hold a virtual axis value until changed
   key <name>                             the key goes down this frame (Escape is back)
   place <node> <x> <y> <z> [yaw]         move a node and its body there at rest
   get <target>                           print the value
   quit                                   end the run
 A target is <node>[:<Component>[.<field>]...]; a node is a path of names from a root joined
-with '/', or @<Component> for the first active object that carries that component.
+with '/', or @<Component> for the first active object that carries that component. A field
+that refers to a component is followed by the next .field into that component
+(GameManager:GameController.uic.timerText.text reads the timer label's text); one that refers
+to a node is followed into one of its components by type name, or into its printed form.
+A reference as the last part prints as its path; call on it reaches what it names. get of a
+node prints its path, active flag, position, tag, the names of its children and the types of
+its components, so a tool can walk a scene's tree.
 
 Exit status: 0 done; 2 some script line could not run; 64 wrong arguments; 65 broken game
 data; 66 unreadable script or data folder; 69 no display for --screenshot; 73 no usable

@@ -28,6 +28,9 @@ struct RunOptions {
     bool autopilot = false;
     /// JSON lines on stdout.
     bool trace = false;
+    /// Ride every level (or only `reportLevel`) with every jet ski and print the table.
+    bool levelReport = false;
+    std::optional<int> reportLevel;
     /// Window mode: write a PNG of the frame drawn at `screenshotAt` to this file, then quit.
     std::optional<std::filesystem::path> screenshot;
     /// Seconds of unscaled time of the screenshot's frame (the first frame at or after it).

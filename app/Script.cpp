@@ -43,9 +43,9 @@ public:
         if (name == "call") {
             if (args < 2 || args > 3) return "call wants <target> <operation> [argument]";
             CallCommand c;
+            // A target with fields is checked when it runs: a reference field leads to a
+            // component, any other field to a value.
             if (!target(2, c.target)) return error_;
-            if (c.target.isField())
-                return fmt::format("call wants a node or a component, not the field \"{}\"", c.target.text);
             c.operation = words_[3];
             if (args == 3) c.argument = words_[4];
             out = std::move(c);

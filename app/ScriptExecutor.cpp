@@ -1,5 +1,6 @@
 #include "app/ScriptExecutor.h"
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/physics/RigidBody.h"
@@ -18,12 +19,23 @@ template <class... Fs> struct Overloaded : Fs... {
 };
 template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
+/// A node as `get` prints it: enough to walk a scene's tree through the protocol.
 nlohmann::json describeNode(const SceneNode& n)
 {
     const Vec3 p = n.position();
+    nlohmann::json children = nlohmann::json::array();
+    for (std::size_t i = 0; i < n.childCount(); ++i) children.push_back(n.child(i)->name());
+    nlohmann::json components = nlohmann::json::array();
+    for (std::size_t i = 0; i < n.componentCount(); ++i) {
+        const Component& c = n.component(i);
+        if (!c.isDestroyed() && !c.typeName().empty()) components.push_back(c.typeName());
+    }
     return {{"path", n.path()},
             {"active", n.activeInHierarchy()},
-            {"position", {jsonNumber(p.x), jsonNumber(p.y), jsonNumber(p.z)}}};
+            {"position", {jsonNumber(p.x), jsonNumber(p.y), jsonNumber(p.z)}},
+            {"tag", n.tag()},
+            {"children", std::move(children)},
+            {"components", std::move(components)}};
 }
 
 /// One step into a field's JSON: a member of an object, or an element of an array by index
@@ -128,12 +140,78 @@ Component* ScriptExecutor::component(SceneNode& n, std::string_view typeName, st
         error = fmt::format("unknown component type \"{}\"", typeName);
         return nullptr;
     }
-    for (std::size_t i = 0; i < n.componentCount(); ++i) {
-        Component& c = n.component(i);
-        if (!c.isDestroyed() && c.type() && c.type()->isA(*type)) return &c;
-    }
+    if (Component* c = componentOf(n, *type)) return c;
     error = fmt::format("node \"{}\" has no {}", n.path(), typeName);
     return nullptr;
+}
+
+Component* ScriptExecutor::componentOf(SceneNode& n, const ComponentType& type)
+{
+    for (std::size_t i = 0; i < n.componentCount(); ++i) {
+        Component& c = n.component(i);
+        if (!c.isDestroyed() && c.type() && c.type()->isA(type)) return &c;
+    }
+    return nullptr;
+}
+
+std::string ScriptExecutor::reach(const ScriptTarget& t, Reached& out) const
+{
+    std::string error;
+    out = {};
+    out.node = node(t, error);
+    if (!out.node) return error;
+    if (t.isNode()) return {};
+    out.component = component(*out.node, t.component, error);
+    if (!out.component) return error;
+
+    const nlohmann::json* at = nullptr;
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+        const std::string& part = t.fields[i];
+        if (at) {
+            at = step(*at, part);
+            if (!at) return fmt::format("{} has no part {}", t.text, part);
+            continue;
+        }
+        Component& c = *out.component;
+        const Field* field = c.type()->findField(part);
+        if (!field) return fmt::format("{} has no field {}", c.typeName(), part);
+        const bool last = i + 1 == t.fields.size();
+        if (field->follow && !last) {
+            // A reference leads on: the next part is a field of the component it names, or,
+            // for a node, one of its components or a part of its printed form.
+            const FieldReferee to = field->follow(c);
+            if (!to.node) return fmt::format("{}: {} points at nothing", t.text, part);
+            out.node = to.node;
+            out.component = to.component;
+            if (out.component) continue;
+            if (const ComponentType* type = engine_.registry().find(t.fields[i + 1])) {
+                if ((out.component = componentOf(*to.node, *type))) {
+                    ++i;
+                    continue;
+                }
+            }
+            out.value = describeNode(*to.node);
+            at = &*out.value;
+            continue;
+        }
+        out.value = field->write(c);
+        if (out.value->is_null()) {
+            if (field->follow) return fmt::format("{}: {} points at nothing", t.text, part);
+            return fmt::format("field {} of {} has no printable form", part, c.typeName());
+        }
+        at = &*out.value;
+        // A call on a target that ends at a reference goes to what it names.
+        if (field->follow) {
+            const FieldReferee to = field->follow(c);
+            out.node = to.node;
+            out.component = to.component;
+        } else {
+            out.node = nullptr;
+            out.component = nullptr;
+        }
+    }
+    if (at && at != &*out.value) out.value = nlohmann::json(*at);
+    return {};
 }
 
 Component* ScriptExecutor::withOperation(SceneNode& n, std::string_view operation, const Operation*& found)
@@ -152,16 +230,15 @@ Component* ScriptExecutor::withOperation(SceneNode& n, std::string_view operatio
 
 std::string ScriptExecutor::call(const CallCommand& c)
 {
-    std::string error;
-    SceneNode* n = node(c.target, error);
-    if (!n) return error;
+    Reached reached;
+    if (std::string error = reach(c.target, reached); !error.empty()) return error;
+    if (!reached.node) return fmt::format("{} names a value, not a node or a component", c.target.text);
+    SceneNode* n = reached.node;
     const Operation* op = nullptr;
-    Component* target = nullptr;
-    if (!c.target.isNode()) {
-        target = component(*n, c.target.component, error);
-        if (!target) return error;
+    Component* target = reached.component;
+    if (target) {
         op = target->type()->findOperation(c.operation);
-        if (!op) return fmt::format("{} has no operation {}", c.target.component, c.operation);
+        if (!op) return fmt::format("{} has no operation {}", target->typeName(), c.operation);
     } else {
         target = withOperation(*n, c.operation, op);
         if (!target) return fmt::format("no component of \"{}\" has an operation {}", n->path(), c.operation);
@@ -189,6 +266,19 @@ std::string ScriptExecutor::call(const CallCommand& c)
 
 std::string ScriptExecutor::click(const ClickCommand& c)
 {
+    // A full-screen ad takes the click, as it takes the pointer in the window: the game's
+    // buttons lie behind it, and only its own close button does anything.
+    AdNetworks* ads = AdNetworks::find(engine_);
+    const bool covered = ads && ads->covering();
+    if (c.node.text == kAdCard) {
+        if (!covered) return fmt::format("cannot click {}: no ad covers the game", kAdCard);
+        ads->closeAd();
+        return {};
+    }
+    if (covered) {
+        return fmt::format("cannot click \"{}\": an ad covers the game and takes the click (click {} closes it)",
+                           c.node.text, kAdCard);
+    }
     std::string error;
     SceneNode* n = node(c.node, error);
     if (!n) return error;
@@ -232,43 +322,32 @@ std::string ScriptExecutor::place(const PlaceCommand& c)
 
 std::string ScriptExecutor::valueOf(const ScriptTarget& t, nlohmann::json& out) const
 {
-    std::string error;
-    SceneNode* n = node(t, error);
-    if (!n) return error;
-    if (t.isNode()) {
-        out = describeNode(*n);
+    Reached reached;
+    if (std::string error = reach(t, reached); !error.empty()) return error;
+    if (reached.value) {
+        out = std::move(*reached.value);
         return {};
     }
-    Component* c = component(*n, t.component, error);
-    if (!c) return error;
-    const ComponentType& type = *c->type();
-    if (!t.isField()) {
-        if (type.describe) {
-            out = type.describe(*c);
-            return {};
-        }
-        // Without a printed form, show what the scene data could set.
-        out = nlohmann::json::object();
-        for (const ComponentType* each = &type; each; each = each->base) {
-            for (const Field& f : each->fields) {
-                if (!out.contains(f.name)) {
-                    if (auto v = f.write(*c); !v.is_null()) out[f.name] = std::move(v);
-                }
+    if (!reached.component) {
+        out = describeNode(*reached.node);
+        return {};
+    }
+    const Component& c = *reached.component;
+    const ComponentType& type = *c.type();
+    if (type.describe) {
+        out = type.describe(c);
+        return {};
+    }
+    // Without a printed form, show what the scene data could set.
+    out = nlohmann::json::object();
+    for (const ComponentType* each = &type; each; each = each->base) {
+        for (const Field& f : each->fields) {
+            if (!out.contains(f.name)) {
+                if (auto v = f.write(c); !v.is_null()) out[f.name] = std::move(v);
             }
         }
-        if (out.empty()) return fmt::format("{} has nothing to print", t.component);
-        return {};
     }
-    const Field* field = type.findField(t.fields.front());
-    if (!field) return fmt::format("{} has no field {}", t.component, t.fields.front());
-    nlohmann::json value = field->write(*c);
-    if (value.is_null()) return fmt::format("field {} of {} has no printable form", t.fields.front(), t.component);
-    const nlohmann::json* at = &value;
-    for (std::size_t i = 1; i < t.fields.size(); ++i) {
-        at = step(*at, t.fields[i]);
-        if (!at) return fmt::format("{} has no part {}", t.text, t.fields[i]);
-    }
-    out = *at;
+    if (out.empty()) return fmt::format("{} has nothing to print", c.typeName());
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "app/ExitCode.h"
 #include "app/HeadlessDemo.h"
 #include "app/HeadlessRunner.h"
+#include "app/LevelReport.h"
 #include "app/WindowRunner.h"
 
 #include <cstdlib>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     if (options.dataDir.empty()) {
         options.dataDir = wf::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     }
+    if (options.levelReport) return wf::runLevelReport(options, std::cout, std::cerr);
     if (options.headless) return wf::HeadlessRunner(std::move(options), std::cout, std::cerr).run();
 
     wf::WindowRunner window(options, std::cout, std::cerr);

@@ -63,12 +63,26 @@ void JetSkiController::splashDown()
 
 void JetSkiController::crash()
 {
-    if (gc) gc->LevelFailed(std::string(kCrashed));
+    GameController* game = gcForPlayer();
+    if (game) game->LevelFailed(std::string(kCrashed));
     setEnabled(false);
     JetSkiStopEngine();
     if (SceneNode* hull = _cacheTransform.get()) hull->setLocalEulerAngles({0.0f, 180.0f, 0.0f});
     if (SceneNode* mesh = MeshBody.get()) mesh->setLocalEulerAngles({0.0f, 180.0f, 180.0f});
-    if (LookAtTarget* side = gc ? gc->SideCam.get() : nullptr) side->setEnabled(false);
+    if (LookAtTarget* side = game ? game->SideCam.get() : nullptr) side->setEnabled(false);
+}
+
+GameController* JetSkiController::gcForPlayer() const { return isPlayersJetSki() ? gc.get() : nullptr; }
+
+void JetSkiController::blowUp()
+{
+    if (SceneNode* blast = Explosion.get()) blast->setActive(true);
+    currentHealth = 0.0f;
+    // A computer rider that blows up drifts where it went up; the player's jet ski waits for
+    // the failure panel.
+    if (isPlayersJetSki()) return;
+    JetSkiStopEngine();
+    setEnabled(false);
 }
 
 TimedSequence JetSkiController::BackToDefaultCamera()
@@ -86,10 +100,11 @@ void JetSkiController::onCollisionEnter(const Collision& collision)
         takeHit(collision);
     } else {
         // Health already spent: whatever is touched now, the jet ski blows up.
-        if (SceneNode* blast = Explosion.get()) blast->setActive(true);
-        currentHealth = 0.0f;
-        if (AutoFollowCamera* chase = gc ? gc->PlayerCamera.get() : nullptr) chase->setTarget(nullptr);
-        if (gc) gc->LevelFailed(std::string(kExploded));
+        blowUp();
+        if (GameController* game = gcForPlayer()) {
+            if (AutoFollowCamera* chase = game->PlayerCamera.get()) chase->setTarget(nullptr);
+            game->LevelFailed(std::string(kExploded));
+        }
     }
     if (tag == kRampTag) {
         cancelInvoke("LeaveRamp");
@@ -110,9 +125,10 @@ void JetSkiController::takeHit(const Collision& collision)
             sparks->emitBurst();
         }
     }
+    GameController* game = gcForPlayer();
     if (tag != kRampTag && tag != kExplosionTag && tag != kTrackTag) {
         currentHealth -= 1.0f;
-        if (ImageWidget* bar = gc && gc->uic ? gc->uic->healthFiller.get() : nullptr) {
+        if (ImageWidget* bar = game && game->uic ? game->uic->healthFiller.get() : nullptr) {
             bar->setFillAmount(MaxHealth > 0.0f ? currentHealth / MaxHealth : 0.0f);
         }
         if (currentHealth < kSmokeBelowHealth) {
@@ -120,10 +136,11 @@ void JetSkiController::takeHit(const Collision& collision)
         }
     } else if (tag == kExplosionTag) {
         if (SceneNode* barrel = collision.node.get()) barrel->setActive(false);
-        currentHealth = 0.0f;
-        if (SceneNode* blast = Explosion.get()) blast->setActive(true);
-        if (AutoFollowCamera* chase = gc ? gc->PlayerCamera.get() : nullptr) chase->setEnabled(false);
-        if (gc) gc->LevelFailed(std::string(kHitBarrel));
+        blowUp();
+        if (game) {
+            if (AutoFollowCamera* chase = game->PlayerCamera.get()) chase->setEnabled(false);
+            game->LevelFailed(std::string(kHitBarrel));
+        }
     }
 }
 

@@ -188,6 +188,11 @@ private:
     [[nodiscard]] bool isPlayersJetSki() const;
     void splashDown();
     void crash();
+    /// The explosion's own effects; a computer rider also stops for good.
+    void blowUp();
+    /// The gameplay controller when this is the player's jet ski: only the player's contacts
+    /// reach the health bar, the cameras and the level's result. Null for a computer rider.
+    [[nodiscard]] GameController* gcForPlayer() const;
     void takeHit(const Collision& collision);
     void setWakeEmission(float target, float t);
     void holdLine(RigidBody& body, Quat heading) const;

@@ -54,6 +54,17 @@ private:
 
 namespace detail {
 
+template <class F>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {};
+
+inline FieldReferee refereeOf(SceneNode* node) { return {node, nullptr}; }
+inline FieldReferee refereeOf(Component* component)
+{
+    return component ? FieldReferee{&component->node(), component} : FieldReferee{};
+}
+
 template <class A>
 constexpr ValueKind valueKindOf()
 {
@@ -89,13 +100,18 @@ public:
     template <class F>
     TypeBuilder& field(std::string name, F T::*member)
     {
-        type_.fields.push_back(Field{
-            std::move(name),
-            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                return FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
-            },
-            [member](const Component& c) { return FieldCodec<F>::write(static_cast<const T&>(c).*member); },
-        });
+        Field f;
+        f.name = std::move(name);
+        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            return FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
+        };
+        f.write = [member](const Component& c) { return FieldCodec<F>::write(static_cast<const T&>(c).*member); };
+        if constexpr (detail::IsHandle<F>::value) {
+            f.follow = [member](const Component& c) {
+                return detail::refereeOf((static_cast<const T&>(c).*member).get());
+            };
+        }
+        type_.fields.push_back(std::move(f));
         return *this;
     }
 

@@ -16,6 +16,7 @@ namespace wf {
 
 class Component;
 class LoadContext;
+class SceneNode;
 
 /// A public operation of a component type, callable by name with at most one argument.
 struct Operation {
@@ -28,6 +29,13 @@ struct Operation {
     std::function<TimedSequence(Component&, const Value&)> sequence;
 };
 
+/// What a reference field points at: a node, or a component and its node; both null when the
+/// field holds no reference or its target is gone.
+struct FieldReferee {
+    SceneNode* node = nullptr;
+    Component* component = nullptr;
+};
+
 /// A configurable field of a component type, read from scene data and printable by `get`.
 struct Field {
     std::string name;
@@ -35,6 +43,9 @@ struct Field {
     std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
     /// The field as JSON for `get`; null when it has no printable form.
     std::function<nlohmann::json(const Component&)> write;
+    /// Set only for fields that hold a Handle: what it points at, so `get` and `call` can
+    /// follow it.
+    std::function<FieldReferee(const Component&)> follow;
 };
 
 /// Everything the engine knows about a component type by name.

@@ -98,11 +98,23 @@ TEST_F(HeadlessRun, ScriptDrivesTheSceneAndTracesEveryKindOfLine)
         {{"t", 2},
          {"type", "get"},
          {"target", "Buoy"},
-         {"value", {{"path", "Buoy"}, {"active", true}, {"position", {3, 0.5, -4}}}}},
+         {"value",
+          {{"path", "Buoy"},
+           {"active", true},
+           {"position", {3, 0.5, -4}},
+           {"tag", "Track"},
+           {"children", {"Light"}},
+           {"components", json::array()}}}},
         {{"t", 2},
          {"type", "get"},
          {"target", "Canvas/Hidden"},
-         {"value", {{"path", "Canvas/Hidden"}, {"active", false}, {"position", {0, 0, 0}}}}},
+         {"value",
+          {{"path", "Canvas/Hidden"},
+           {"active", false},
+           {"position", {0, 0, 0}},
+           {"tag", "Untagged"},
+           {"children", json::array()},
+           {"components", {"ProbeButton"}}}}},
         {{"t", 2}, {"type", "timescale"}, {"value", 0.5}},
         {{"t", 2}, {"type", "url"}, {"address", "https://example.com/wakeflip"}},
         {{"t", 2}, {"type", "store"}, {"key", "ProbeValue"}, {"value", 7}},
@@ -123,6 +135,43 @@ TEST_F(HeadlessRun, ScriptDrivesTheSceneAndTracesEveryKindOfLine)
     EXPECT_NE(std::find(logs.begin(), logs.end(), said), logs.end()) << json(logs).dump();
 }
 
+TEST_F(HeadlessRun, ATargetFollowsReferenceFieldsToWhatTheyName)
+{
+    const RunResult r = run(options(R"(0 call Probe:Probe.partner Bump
+0 call Probe:Probe.partner Add 2
+0 get Probe:Probe.partner.count
+0 get Probe:Probe.partner
+0 get Probe:Probe.mark.position.z
+0 get Probe:Probe.mark.tag
+0 get Probe:Probe.mark.children.0
+0 get Probe:Probe.count
+1 quit
+)"));
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    std::vector<json> values;
+    for (const json& line : test::ofType(r.lines, "get")) values.push_back(line["value"]);
+    EXPECT_EQ(values, (std::vector<json>{3, "Canvas/Sleeper:Probe", 2, "Track", "Light", 0}))
+        << "calls and reads reach the Probe the field names; the field itself prints as its path";
+}
+
+TEST_F(HeadlessRun, ACoveringAdTakesScriptClicksUntilItsCardIsClosed)
+{
+    const RunResult r = run(options(R"(0 call Probe ShowAd
+0.5 click Canvas/Play
+1 click AdCard
+1.5 click Canvas/Play
+1.5 get Canvas/Play:ProbeButton.presses
+1.5 quit
+)"));
+    EXPECT_EQ(r.status, kExitScriptErrors);
+    const auto errors = test::ofType(r.lines, "error");
+    ASSERT_EQ(errors.size(), 1u) << json(r.lines).dump();
+    EXPECT_NE(errors[0].value("text", "").find("an ad covers the game"), std::string::npos) << errors[0].dump();
+    const auto gets = test::ofType(r.lines, "get");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0]["value"], 1) << "only the click after the card closed reached the button";
+}
+
 TEST_F(HeadlessRun, LinesThatCannotRunReportAndTheRunGoesOn)
 {
     struct Case {
@@ -137,6 +186,11 @@ TEST_F(HeadlessRun, LinesThatCannotRunReportAndTheRunGoesOn)
         {"get Buoy:Probe", "node \"Buoy\" has no Probe"},
         {"get Probe:Probe.nothing", "Probe has no field nothing"},
         {"get Probe:Probe.count.x", "has no part x"},
+        {"get Probe:Probe.partner.nothing", "Probe has no field nothing"},
+        {"get Probe:Probe.mark.nothing", "has no part nothing"},
+        {"get Canvas/Sleeper:Probe.partner.count", "partner points at nothing"},
+        {"call Probe:Probe.count Bump", "names a value, not a node or a component"},
+        {"click AdCard", "no ad covers the game"},
         {"call Probe Fly", "no component of \"Probe\" has an operation Fly"},
         {"call Probe:Probe Fly", "Probe has no operation Fly"},
         {"call Probe Add", "Add wants an int argument"},

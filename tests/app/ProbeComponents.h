@@ -2,6 +2,7 @@
 
 // Small components the in-process runs use to watch what the script does.
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/core/Browser.h"
 #include "platform/core/Random.h"
@@ -24,6 +25,8 @@ public:
     std::int32_t roll = 0; ///< the last random draw
     float yaw = 0.0f;      ///< the node's heading at the last frame
     std::string label;
+    Handle<Probe> partner;  ///< followed by targets such as Probe:Probe.partner.count
+    Handle<SceneNode> mark;
 
     static void describe(TypeBuilder<Probe>& t)
     {
@@ -34,6 +37,8 @@ public:
             .field("roll", &Probe::roll)
             .field("yaw", &Probe::yaw)
             .field("label", &Probe::label)
+            .field("partner", &Probe::partner)
+            .field("mark", &Probe::mark)
             .operation("Bump", &Probe::Bump)
             .operation("Add", &Probe::Add)
             .operation("SetLabel", &Probe::SetLabel)
@@ -46,6 +51,7 @@ public:
             .operation("Quit", &Probe::Quit)
             .operation("ReportCustom", &Probe::ReportCustom)
             .operation("ReportProgress", &Probe::ReportProgress)
+            .operation("ShowAd", &Probe::ShowAd)
             .describedAs([](const Probe& p) { return nlohmann::json(p.label); });
     }
 
@@ -77,6 +83,16 @@ public:
     void Load(int index) { engine().loadScene(index); }
     void Quit() { engine().quit(); }
     void ReportCustom(const std::string& name) { engine().analytics().custom(name); }
+    /// A 30-second full-screen ad covers the game at once.
+    void ShowAd()
+    {
+        AdNetworkSettings settings;
+        settings.velmora.interstitial = {.fillRate = 1.0f, .loadSeconds = 0.0f, .adSeconds = 30.0f};
+        AdNetworks& ads = AdNetworks::install(engine(), settings);
+        ads.velmora().initialize("probe", false);
+        ads.advance(0.0);
+        ads.velmora().show();
+    }
     void ReportProgress(const std::string& status)
     {
         engine().analytics().progression("LevelProgression", status, "Level3");

@@ -113,7 +113,6 @@ TEST(ScriptParser, ExplainsBadLines)
         {"2 quit now", 2.0, "quit takes no arguments"},
         {"2 call GameManager", 2.0, "call wants"},
         {"2 call GameManager Op a b", 2.0, "call wants"},
-        {"2 call GameManager:GameController.LevelNo Op", 2.0, "not the field"},
         {"2 click", 2.0, "click wants"},
         {"2 click Canvas:ButtonWidget", 2.0, "click wants a node"},
         {"2 axis Sideways 1", 2.0, "unknown axis \"Sideways\""},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 
 #include <sstream>
 
@@ -60,10 +62,15 @@ TEST_F(WakeflipBinary, ScriptOnTheFrontEndScene)
     const auto lines = o.lines();
     const auto gets = test::ofType(lines, "get");
     ASSERT_EQ(gets.size(), 1u) << o.out;
-    EXPECT_EQ(gets[0], (json{{"t", 0.5},
-                             {"type", "get"},
-                             {"target", "Mainmenu"},
-                             {"value", {{"path", "Mainmenu"}, {"active", false}, {"position", {0, 0, 0}}}}}));
+    EXPECT_EQ(gets[0]["t"], 0.5);
+    const json& menu = gets[0]["value"];
+    EXPECT_EQ(menu["path"], "Mainmenu");
+    EXPECT_EQ(menu["active"], false);
+    EXPECT_EQ(menu["position"], json({0, 0, 0}));
+    EXPECT_EQ(menu["tag"], "Untagged");
+    const auto has = [](const json& list, const char* name) { return std::find(list.begin(), list.end(), name) != list.end(); };
+    EXPECT_TRUE(has(menu["components"], "MainMenuController")) << menu.dump();
+    EXPECT_TRUE(has(menu["children"], "LSPanel")) << "the level selection panel is one of its children";
     const auto errors = test::ofType(lines, "error");
     ASSERT_EQ(errors.size(), 2u) << o.out;
     EXPECT_EQ(errors[0]["t"], 1);

@@ -193,6 +193,45 @@ TEST(JetSkiDamage, ABarrelBlowsUpAJetSkiWithHealthAndIsLeftByOneWithout)
     }
 }
 
+TEST(JetSkiDamage, AComputerRidersCrashOrExplosionIsItsOwn)
+{
+    enum class Fate { Barrel, SpentHealth, Capsize };
+    for (const Fate fate : {Fate::Barrel, Fate::SpentHealth, Fate::Capsize}) {
+        SCOPED_TRACE(static_cast<int>(fate));
+        JetSkiRig rig({.rider = true});
+        JetSkiController& rider = *rig.rider;
+        SceneNode& blast = rig.engine.activeScene().createNode("RiderExplosion", &rider.node());
+        blast.setActive(false);
+        rider.Explosion = blast;
+        rig.healthBar->setFillAmount(0.7f);
+        rig.frames(2);
+        ASSERT_GT(rider.moveVertical, 0.0f) << "the rider is under way";
+
+        switch (fate) {
+        case Fate::Barrel: rider.onCollisionEnter(rig.hit(JetSkiController::kExplosionTag, rig.barrel)); break;
+        case Fate::SpentHealth:
+            for (int i = 0; i <= 100; ++i) rider.onCollisionEnter(rig.hit("Untagged"));
+            break;
+        case Fate::Capsize:
+            rider.isRealistic = true;
+            rider.node().setRotation(eulerToQuat({0.0f, 0.0f, 120.0f}));
+            rider.onTriggerEnter(*rig.water);
+            break;
+        }
+        rig.frames(3);
+
+        EXPECT_FALSE(rider.enabled()) << "the rider stops";
+        EXPECT_EQ(rider.moveVertical, 0.0f);
+        EXPECT_EQ(blast.activeSelf(), fate != Fate::Capsize) << "its own explosion";
+        EXPECT_THAT(rig.failures(), IsEmpty()) << "the player's level goes on";
+        EXPECT_EQ(rig.healthBar->fillAmount(), 0.7f) << "the player's health bar";
+        EXPECT_EQ(rig.ski->currentHealth, rig.ski->MaxHealth);
+        EXPECT_TRUE(rig.chase->enabled());
+        EXPECT_EQ(rig.chase->target(), rig.root) << "the chase camera stays on the player";
+        EXPECT_TRUE(rig.sideCam->enabled());
+    }
+}
+
 TEST(JetSkiRamp, LeavingARampTipsTheNoseDownAfterAFifthOfASecond)
 {
     JetSkiRig rig;
