@@ -3,8 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/ExitCode.h"
 #include "app/Trace.h"
+#include "app/GameComposition.h"
 #include "frontend/FrontendSettings.h"
-#include "game/GameComponents.h"
 #include "platform/ads/AdCall.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdSimulation.h"
@@ -12,7 +12,7 @@
 #include "platform/audio/AudioClips.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <fmt/format.h>
 
@@ -22,8 +22,6 @@
 
 namespace wf {
 namespace {
-
-constexpr const char* kStoreFile = "progress.db";
 
 std::string listIndices(const std::vector<SceneEntry>& scenes)
 {
@@ -98,8 +96,7 @@ void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const 
     for (const SceneEntry& entry : scenes) {
         engine.setSceneBuilder(entry.index, entry.name, sceneFileBuilder(engine, options.dataRoot, entry.file));
     }
-    // The engine registers its own types; the game's scripts build on them.
-    registerGameComponents(engine.registry());
+    registerGameModules(engine.registry());
     AudioClips::shared().loadFile((options.dataRoot / "audio" / "clips.json").string(), engine.log());
     installFrontendSettings(options.dataRoot, engine.log());
     AdNetworks& ads = AdNetworks::installFromData(engine, options.dataRoot);
@@ -110,7 +107,7 @@ void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const 
     engine.analytics().addObserver([&trace](const AnalyticsEvent& e) {
         trace.event(sinkName(e.sink), e.name, e.parameterName, e.parameterValue);
     });
-    auto store = SqliteStore::open(options.dataDir / kStoreFile, engine.log());
+    auto store = gameBackends().openStore(options.dataDir, engine.log());
     store->setWriteObserver([&trace, listener = std::move(storeListener)](std::string_view key, std::int32_t value) {
         trace.store(key, value);
         if (listener) listener(key, value);

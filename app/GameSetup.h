@@ -42,8 +42,9 @@ using PrepareEngine = std::function<void(Engine&)>;
 using StoreListener = std::function<void(std::string_view key, std::int32_t value)>;
 
 /// Routes the engine's reports (log, time scale, scene loads, browser, analytics, store
-/// writes) into the trace, sets the scene builders, registers the game's types, loads the
-/// sound clips, runs `prepare`, then opens the progress store in the data folder. The trace
+/// writes) into the trace, sets the scene builders, registers every module's types, loads the
+/// sound clips, runs `prepare`, then opens the progress store in the data folder (both as
+/// GameComposition.h chooses). The trace
 /// must outlive the engine; `launcher` is what an accepted browser address is handed to.
 void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const std::vector<SceneEntry>& scenes,
                  Browser::Launcher launcher, const PrepareEngine& prepare, StoreListener storeListener = {});

@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include "app/ExitCode.h"
+#include "app/GameComposition.h"
 #include "app/Trace.h"
 #include "platform/audio/openal/WindowAudio.h"
 #include "platform/engine/Engine.h"
@@ -48,7 +49,7 @@ int WindowRunner::run()
     // Made first, so the store listener can hand it the player's "Graphics" choice on change.
     Renderer renderer(engine);
     connectGame(engine, trace, options_, files.scenes,
-                replay ? Browser::headlessLauncher() : Browser::desktopLauncher(engine.log()), prepare_,
+                replay ? Browser::headlessLauncher() : gameBackends().browserOpener(engine.log()), prepare_,
                 [&renderer, &engine](std::string_view key, std::int32_t value) {
                     if (key == save::kGraphics.name) renderer.setQuality(save::checkGraphics(value, engine.log()));
                 });
@@ -57,14 +58,14 @@ int WindowRunner::run()
         return refuseRun(err_, kExitUnavailable, "the renderer cannot start (see the log above)");
     }
     renderer.setQuality(save::checkGraphics(save::read(engine.store(), save::kGraphics), engine.log()));
-    WindowAudio audio(engine);
+    const std::unique_ptr<WindowAudio> audio = gameBackends().openAudio(engine);
     if (!startGame(engine, options_)) {
         return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));
     }
 
     ScriptClock clock(engine, trace, files.script, options_);
     WindowLoop loop(
-        engine, *window_, [&renderer](int width, int height) { renderer.draw(width, height); }, &audio,
+        engine, *window_, [&renderer](int width, int height) { renderer.draw(width, height); }, audio.get(),
         WindowLoop::Settings{.fixedStep = replay, .paced = !options_.screenshot});
 
     // The screenshot is of the first frame that starts at or after --at.

@@ -3,14 +3,11 @@
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
 #include "app/ExitCode.h"
-#include "app/HeadlessDemo.h"
-#include "app/HeadlessRunner.h"
+#include "app/GameComposition.h"
 #include "app/LevelReport.h"
-#include "app/WindowRunner.h"
 
 #include <cstdlib>
 #include <iostream>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,15 +40,5 @@ int main(int argc, char** argv)
         options.dataDir = wf::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     }
     if (options.levelReport) return wf::runLevelReport(options, std::cout, std::cerr);
-    if (options.headless) return wf::HeadlessRunner(std::move(options), std::cout, std::cerr).run();
-
-    wf::WindowRunner window(options, std::cout, std::cerr);
-    std::string why;
-    if (window.openWindow(why)) return window.run();
-    if (options.screenshot) {
-        std::cerr << "wakeflip: " << why << ": no screenshot can be taken" << std::endl;
-        return wf::kExitUnavailable;
-    }
-    std::cerr << "wakeflip: " << why << "; playing the headless game instead" << std::endl;
-    return wf::playWithoutDisplay(std::move(options), std::cout, std::cerr);
+    return wf::gameBackends().run(std::move(options), std::cout, std::cerr);
 }

@@ -5,8 +5,8 @@
 // allocations per frame made by our code (a counting operator new in this binary) and by the
 // simulation library. The per-frame steps are meant to allocate nothing once warmed up.
 
+#include "app/GameComposition.h"
 #include "bench/support/AllocationCounter.h"
-#include "game/GameComponents.h"
 #include "game/jetski/FloatingObject.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
@@ -68,7 +68,7 @@ class Ride {
 public:
     explicit Ride(bool withRider)
     {
-        registerGameComponents(engine.registry());
+        registerGameModules(engine.registry());
         engine.log().setSink([](std::string_view) {}); // a level without its interface says so
         engine.setSceneBuilder(1, "ride", [this, withRider](Scene& s) {
             SceneNode& manager = s.createNode("GameManager");

@@ -9,13 +9,12 @@
 // (--list-ui also prints every interface image drawn, with its rectangle in canvas units, and
 // every model drawn with the node it comes from).
 
+#include "app/GameComposition.h"
 #include "app/SceneCatalog.h"
-#include "game/GameComponents.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/OffscreenContext.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/render/SceneContents.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/KeyValueStore.h"
@@ -65,8 +64,7 @@ struct Stage {
         if (!gl) return false;
         engine = std::make_unique<Engine>(EngineOptions{.headless = true, .seed = 7, .autopilot = true});
         engine->log().setSink([](std::string_view) {});
-        registerGameComponents(engine->registry());
-        registerRenderComponents(engine->registry());
+        registerGameModules(engine->registry());
         AudioClips::shared().loadFile((s.dataRoot / "audio" / "clips.json").string(), engine->log());
         const auto scenes = loadSceneCatalog(s.dataRoot, error);
         if (!scenes) return false;

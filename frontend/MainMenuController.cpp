@@ -21,10 +21,6 @@
 
 namespace wf {
 
-bool MainMenuController::JSselection = false;
-bool MainMenuController::isLS = false;
-std::int32_t MainMenuController::enjoyingPannelNumber = 0;
-
 void MainMenuController::describe(TypeBuilder<MainMenuController>& t)
 {
     t.field("LevelsUnlocked", &MainMenuController::LevelsUnlocked)

@@ -3,6 +3,7 @@
 #include "platform/core/Handle.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/ScriptComponent.h"
+#include "ui/ingame/MenuHandOver.h"
 
 #include <cstdint>
 #include <string>
@@ -31,21 +32,11 @@ class TweenPanel;
 /// "MainMenu Splash". A rewarded video watched to the end while level selection is shown opens
 /// one more level (UnlockLevel_OnRewardedVideo), once per video.
 ///
-/// The hand-over values are class-level: they live for the whole process, are never stored,
-/// and tell the next start of scene 0 how the player left the gameplay scene.
-class MainMenuController : public ScriptComponent {
+/// The hand-over values (JSselection, isLS, enjoyingPannelNumber) come from MenuHandOver: they
+/// tell the next start of scene 0 how the player left the gameplay scene.
+class MainMenuController : public ScriptComponent, public MenuHandOver {
 public:
     static void describe(TypeBuilder<MainMenuController>& t);
-
-    // Hand-over values.
-    /// Set when the player left a level through the next-level choice: scene 0 opens on the
-    /// showroom. Nothing in the front end clears it.
-    static bool JSselection;
-    /// Set when the player left a level through the main-menu choice: scene 0 opens on the
-    /// main menu without the splash. Cleared by the set-up that used it.
-    static bool isLS;
-    /// Returns from a level through either choice; paces the rating prompt.
-    static std::int32_t enjoyingPannelNumber;
 
     /// Seconds of each fade wait; the loading panel shows for kLoadingSeconds more.
     static constexpr float kFadeSeconds = 1.0f;

@@ -1,7 +1,5 @@
 #include "game/GameComponents.h"
 
-#include "ads/AdsComponents.h"
-#include "frontend/FrontendComponents.h"
 #include "game/camera/ActionCam.h"
 #include "game/camera/FollowCharacter.h"
 #include "game/camera/GUIManager.h"
@@ -19,9 +17,6 @@
 #include "game/level/StuntBox.h"
 #include "game/level/StuntManager.h"
 #include "platform/registry/ComponentRegistry.h"
-#include "ui/ingame/BackButton.h"
-#include "ui/ingame/OnScreenJoystick.h"
-#include "ui/ingame/UIController.h"
 
 namespace wf {
 
@@ -48,15 +43,6 @@ void registerGameComponents(ComponentRegistry& registry)
     registry.add<RotatorMovement>("RotatorMovement");
     registry.add<Player>("Player");
     registry.add<camera_Rotation>("camera_Rotation");
-
-    // In-game interface.
-    registry.add<UIController>("UIController");
-    registry.add<BackButton>("BackButton");
-    registry.add<OnScreenJoystick>("OnScreenJoystick");
-
-    // Advertising and consent.
-    registerAdsComponents(registry);
-    registerFrontendComponents(registry);
 }
 
 } // namespace wf

@@ -4,9 +4,9 @@ namespace wf {
 
 class ComponentRegistry;
 
-/// Registers every component type of the game (scripts of game/, ui/, frontend/, ads/) with
-/// its fields and operations, so scene files, scene events and the headless protocol can name
-/// them. Call once per engine, after the engine's own types and before any scene loads.
+/// Registers the gameplay scripts of game/ (level play, the jet ski, the cameras) with their
+/// fields and operations, so scene files, scene events and the headless protocol can name
+/// them. Call before any scene loads; calling again replaces the descriptions.
 void registerGameComponents(ComponentRegistry& registry);
 
 } // namespace wf

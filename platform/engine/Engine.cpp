@@ -1,12 +1,9 @@
 #include "platform/engine/Engine.h"
 
-#include "platform/PresentationComponents.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/core/Browser.h"
 #include "platform/core/Random.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/scene/ScriptComponent.h"
 #include "platform/store/MemoryStore.h"
 
@@ -18,17 +15,14 @@ Engine::Engine(EngineOptions options)
     : options_(options),
       analytics_(std::make_unique<AnalyticsSinks>(log_)),
       random_(std::make_unique<Random>()),
-      browser_(std::make_unique<Browser>(
-          log_, options.headless ? Browser::headlessLauncher() : Browser::desktopLauncher(log_))),
+      // Opens nothing until the game's composition hands it the machine's browser.
+      browser_(std::make_unique<Browser>(log_, Browser::headlessLauncher())),
       store_(std::make_unique<MemoryStore>()),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       persistent_(std::make_unique<Scene>(*this, Scene::kPersistentIndex, "Persistent")),
       active_(std::make_unique<Scene>(*this, 0, "Empty"))
 {
     random_->seed(options_.seed);
-    registerPhysicsComponents(registry_);
-    registerPresentationComponents(registry_);
-    registerRenderComponents(registry_);
     persistent_->goLive();
     active_->goLive();
 }

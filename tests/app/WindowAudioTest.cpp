@@ -308,6 +308,7 @@ TEST(SoundMirror, SpatialSourcesAreHeardFromTheirPlaceByTheListener)
     ]})");
     AudioClips::shared().add(clip("Beep", 0.5f, {}));
     Engine engine;
+    registerPresentationComponents(engine.registry());
     engine.log().setSink({});
     engine.setSceneBuilder(5, "speakers", sceneFileBuilder(engine, dir.path(), "speakers.json"));
     ASSERT_TRUE(engine.loadSceneNow(5));

@@ -1,17 +1,13 @@
 #include "FrontendRig.h"
 
-#include "ads/AdsComponents.h"
 #include "ads/AdsManager.h"
-#include "frontend/FrontendComponents.h"
+#include "app/GameComposition.h"
 #include "frontend/FrontendSettings.h"
-#include "game/GameComponents.h"
-#include "platform/PresentationComponents.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/core/Browser.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/registry/SceneEvent.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/ButtonWidget.h"
@@ -64,11 +60,7 @@ FrontendRig::FrontendRig(bool settleConsent)
         [this](std::string_view key, std::int32_t value) { note(fmt::format("store {}={}", key, value)); });
 
     ComponentRegistry& registry = engine.registry();
-    registerPhysicsComponents(registry);
-    registerPresentationComponents(registry);
-    registerGameComponents(registry);
-    registerAdsComponents(registry);
-    registerFrontendComponents(registry);
+    registerGameModules(registry);
     AudioClips::shared().loadFile((kDataRoot / "audio" / "clips.json").string(), engine.log());
     EXPECT_TRUE(installFrontendSettings(kDataRoot, engine.log()));
 

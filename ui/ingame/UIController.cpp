@@ -3,13 +3,13 @@
 #include "ads/AdTypes.h"
 #include "ads/AdsManager.h"
 #include "analytics/EventCatalogue.h"
-#include "frontend/MainMenuController.h"
 #include "game/level/GameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneNode.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TweenPanel.h"
+#include "ui/ingame/MenuHandOver.h"
 
 namespace wf {
 
@@ -135,17 +135,17 @@ void UIController::RestartLevel()
 
 void UIController::GoToMM()
 {
-    MainMenuController::enjoyingPannelNumber += 1;
-    MainMenuController::isLS = true;
-    MainMenuController::JSselection = false;
+    MenuHandOver::enjoyingPannelNumber += 1;
+    MenuHandOver::isLS = true;
+    MenuHandOver::JSselection = false;
     startSequence("GoToMMAnim");
 }
 
 void UIController::Nextlevel()
 {
-    MainMenuController::enjoyingPannelNumber += 1;
-    MainMenuController::isLS = false;
-    MainMenuController::JSselection = true;
+    MenuHandOver::enjoyingPannelNumber += 1;
+    MenuHandOver::isLS = false;
+    MenuHandOver::JSselection = true;
     startSequence("GoToNextlevel");
     analytics::levelProgression(engine().analytics(), engine().store(), analytics::Progression::Next);
 }
@@ -162,7 +162,7 @@ TimedSequence UIController::RestartFade()
 TimedSequence UIController::GoToMMAnim()
 {
     toggleFade();
-    MainMenuController::JSselection = false;
+    MenuHandOver::JSselection = false;
     co_await wait::realSeconds(kExitDelay);
     engine().loadScene(kFrontEndScene);
 }

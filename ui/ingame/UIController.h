@@ -26,7 +26,7 @@ class TweenPanel;
 /// they wait in scaled time, so a paused game holds them, and each ends with its interstitial
 /// requests and a progression report. Restart reloads the scene and the two exits load scene 0
 /// after waits of real time, so they work from the pause panel too; the exits first set the
-/// front end's hand-over values (MainMenuController::isLS, JSselection, enjoyingPannelNumber).
+/// front end's hand-over values (MenuHandOver).
 ///
 /// Every sequence belongs to this component and ends with the scene. Missing panels or labels
 /// are skipped; interstitials go through AdsManager::Instance and are skipped without one.

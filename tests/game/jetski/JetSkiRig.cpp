@@ -1,6 +1,6 @@
 #include "game/jetski/JetSkiRig.h"
 
-#include "game/GameComponents.h"
+#include "app/GameComposition.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
@@ -60,7 +60,7 @@ JetSkiController& jetSki(Scene& s, SceneNode& root, const RigSetup& setup)
 
 JetSkiRig::JetSkiRig(RigSetup setup) : engine(EngineOptions{true, 5, setup.autopilot})
 {
-    registerGameComponents(engine.registry());
+    registerGameModules(engine.registry());
     AudioClips::shared().add(AudioClip{"Splash", 0.8f, {}});
     engine.analytics().addObserver([this](const AnalyticsEvent& e) { events.emplace_back(e.name); });
     engine.setSceneBuilder(1, "jetski", [this, setup](Scene& s) {

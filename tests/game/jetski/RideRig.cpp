@@ -1,6 +1,6 @@
 #include "game/jetski/RideRig.h"
 
-#include "game/GameComponents.h"
+#include "app/GameComposition.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
 #include "platform/analytics/AnalyticsEvent.h"
@@ -21,7 +21,7 @@ namespace wf::test {
 
 RideRig::RideRig(int model, int level, bool autopilot) : engine(EngineOptions{true, 11, autopilot})
 {
-    registerGameComponents(engine.registry());
+    registerGameModules(engine.registry());
     AudioClips::shared().loadFile(std::string(WF_DATA_ROOT) + "/audio/clips.json", engine.log());
     engine.analytics().addObserver([this](const AnalyticsEvent& e) { events.emplace_back(e.name); });
     engine.store().setInt("SelectedBoat", model);

@@ -1,20 +1,18 @@
 // The shipped gameplay scene file: it loads, and its level data keeps the rules the level code
 // relies on without checking them.
 
-#include "game/GameComponents.h"
+#include "app/GameComposition.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/level/Checkpoint.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelManager.h"
 #include "game/level/StuntBox.h"
 #include "game/level/StuntManager.h"
-#include "platform/PresentationComponents.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/effects/SkySettings.h"
 #include "save/ProgressKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/camera/AutoFollowCamera.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/ui/TextLabel.h"
 #include "ui/ingame/UIController.h"
 
@@ -27,9 +25,7 @@ class GameplaySceneFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerPresentationComponents(engine.registry());
-        registerPhysicsComponents(engine.registry());
-        registerGameComponents(engine.registry());
+        registerGameModules(engine.registry());
         SceneLoader loader(engine.registry(), WF_DATA_ROOT);
         const auto error = loader.load(scene, "scenes/gameplay.json");
         ASSERT_FALSE(error) << error->describe();

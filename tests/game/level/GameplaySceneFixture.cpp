@@ -1,12 +1,11 @@
 #include "game/level/GameplaySceneFixture.h"
 
-#include "game/GameComponents.h"
+#include "app/GameComposition.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/Checkpoint.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelManager.h"
-#include "platform/PresentationComponents.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/SoundSource.h"
@@ -14,7 +13,6 @@
 #include "platform/effects/ParticleSpray.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/ImageWidget.h"
@@ -67,9 +65,7 @@ SceneNode& addRider(Scene& s, const std::string& name, const char* hullTag, bool
 
 GameplayScene::GameplayScene()
 {
-    registerPresentationComponents(engine.registry());
-    registerPhysicsComponents(engine.registry());
-    registerGameComponents(engine.registry());
+    registerGameModules(engine.registry());
     engine.log().setSink([this](std::string_view line) { logLines.emplace_back(line); });
     engine.analytics().addObserver([this](const AnalyticsEvent& e) {
         events.push_back({e.sink, std::string(e.name), std::string(e.parameterName), std::string(e.parameterValue)});

@@ -3,11 +3,13 @@
 #include "platform/effects/SkySettings.h"
 #include "platform/effects/TintedSprite.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/PresentationComponents.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Materials.h"
 #include "platform/render/MeshRenderer.h"
@@ -37,7 +39,13 @@ void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f)
 
 class SceneContentsTest : public ::testing::Test {
 protected:
-    SceneContentsTest() { registerRenderComponents(engine.registry()); }
+    SceneContentsTest()
+    {
+        // Scene data mixes what is drawn with colliders and effects, as the game's scenes do.
+        registerPhysicsComponents(engine.registry());
+        registerPresentationComponents(engine.registry());
+        registerRenderComponents(engine.registry());
+    }
     SceneNode& node(std::string name, SceneNode* parent = nullptr) { return engine.activeScene().createNode(std::move(name), parent); }
     SceneContents gather() { return gatherScene(engine); }
 

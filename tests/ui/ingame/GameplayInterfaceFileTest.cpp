@@ -2,22 +2,18 @@
 // scripts use, the buttons call what their captions say, and in a running scene the flip
 // button flips a jet ski that shows it.
 
-#include "ads/AdsComponents.h"
 #include "ads/AdsManager.h"
-#include "frontend/FrontendComponents.h"
-#include "game/GameComponents.h"
+#include "app/GameComposition.h"
 #include "game/camera/ActionCam.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/camera/miniCameraScript.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
-#include "platform/PresentationComponents.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/SmoothFollowCamera.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/registry/SceneEvent.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/store/KeyValueStore.h"
@@ -41,15 +37,6 @@
 namespace wf {
 namespace {
 
-void registerEverything(Engine& engine)
-{
-    registerPresentationComponents(engine.registry());
-    registerPhysicsComponents(engine.registry());
-    registerGameComponents(engine.registry());
-    registerAdsComponents(engine.registry());
-    registerFrontendComponents(engine.registry());
-}
-
 bool isWithin(const SceneNode* node, const SceneNode& ancestor)
 {
     for (; node; node = node->parent()) {
@@ -63,7 +50,7 @@ class GameplayInterfaceFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerEverything(engine);
+        registerGameModules(engine.registry());
         SceneLoader loader(engine.registry(), WF_DATA_ROOT);
         const auto error = loader.load(scene, "scenes/gameplay.json");
         ASSERT_FALSE(error) << error->describe();
@@ -228,7 +215,7 @@ protected:
     {
         AdsManager::Instance.reset();
         BackButton::instance.reset();
-        registerEverything(engine);
+        registerGameModules(engine.registry());
         engine.log().setSink([this](std::string_view line) { log.emplace_back(line); });
     }
 

@@ -7,16 +7,13 @@
 // so each request just moves the rotation on: requests() counts them.
 
 #include "ads/AdTypes.h"
-#include "ads/AdsComponents.h"
 #include "ads/AdsManager.h"
+#include "app/GameComposition.h"
 #include "frontend/MainMenuController.h"
-#include "game/GameComponents.h"
 #include "game/level/GameController.h"
-#include "platform/PresentationComponents.h"
 #include "platform/analytics/AnalyticsEvent.h"
 #include "platform/analytics/AnalyticsSinks.h"
 #include "platform/engine/Engine.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TweenPanel.h"
@@ -47,10 +44,7 @@ public:
         MainMenuController::isLS = false;
         MainMenuController::enjoyingPannelNumber = 0;
 
-        registerPresentationComponents(engine.registry());
-        registerPhysicsComponents(engine.registry());
-        registerGameComponents(engine.registry());
-        registerAdsComponents(engine.registry());
+        registerGameModules(engine.registry());
         engine.log().setSink([this](std::string_view line) { log.emplace_back(line); });
         engine.analytics().addObserver([this](const AnalyticsEvent& e) {
             std::string text(e.name);

@@ -1,0 +1,17 @@
+#include "ui/ingame/InGameComponents.h"
+
+#include "platform/registry/ComponentRegistry.h"
+#include "ui/ingame/BackButton.h"
+#include "ui/ingame/OnScreenJoystick.h"
+#include "ui/ingame/UIController.h"
+
+namespace wf {
+
+void registerInGameComponents(ComponentRegistry& registry)
+{
+    registry.add<UIController>("UIController");
+    registry.add<BackButton>("BackButton");
+    registry.add<OnScreenJoystick>("OnScreenJoystick");
+}
+
+} // namespace wf
