@@ -12,8 +12,8 @@
 // The riders come from a copy of the data folder made in the temporary folder, where the
 // level's computer rider is repeated; the game's data is never touched.
 
+#include "app/GameComposition.h"
 #include "bench/support/AllocationCounter.h"
-#include "game/GameComponents.h"
 #include "game/jetski/FloatingObject.h"
 #include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
@@ -145,7 +145,7 @@ struct Game {
     {
         engine = std::make_unique<Engine>(EngineOptions{.headless = true, .seed = 7, .autopilot = true});
         engine->log().setSink([](std::string_view) {}); // no sound clips are loaded here
-        registerGameComponents(engine->registry());
+        registerGameModules(engine->registry());
         engine->setSceneBuilder(1, "gameplay", sceneFileBuilder(*engine, dataRoot, "scenes/gameplay.json"));
         engine->store().setInt("LevelNo", kLevel);
         engine->store().setInt("SelectedBoat", 1);
