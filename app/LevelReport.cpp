@@ -76,7 +76,7 @@ private:
 
 } // namespace
 
-LevelRide rideLevel(const RunOptions& options, int level, int model)
+LevelRide rideLevel(const RunOptions& options, int level, int model, std::optional<int> countdown)
 {
     LevelRide ride;
     ride.level = level;
@@ -126,6 +126,7 @@ LevelRide rideLevel(const RunOptions& options, int level, int model)
         return ride;
     }
     ride.recommended = lm->RecommendedJetSki;
+    if (countdown) lm->TimeToDrop = *countdown;
     ride.countdown = lm->TimeToDrop;
     Counts counts;
     countHazards(lm->node(), counts);

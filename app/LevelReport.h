@@ -3,6 +3,7 @@
 #include "app/RunOptions.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ struct LevelRide {
 
 /// Rides `level` with jet ski `model` headless under the autopilot. The game's data comes from
 /// `options.dataRoot`; the ride keeps its progress in memory and touches no saved progress.
-[[nodiscard]] LevelRide rideLevel(const RunOptions& options, int level, int model);
+/// `countdown` replaces the level's own, to see whether a course can be ridden at all.
+[[nodiscard]] LevelRide rideLevel(const RunOptions& options, int level, int model,
+                                  std::optional<int> countdown = std::nullopt);
 
 /// The rides as a Markdown table, one row per level and model.
 [[nodiscard]] std::string levelReportTable(const std::vector<LevelRide>& rides);

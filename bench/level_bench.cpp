@@ -31,6 +31,7 @@
 #include "platform/ui/ButtonWidget.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <btBulletDynamicsCommon.h>
 #include <unistd.h>
 
@@ -85,21 +86,12 @@ fs::path dataWithRiders(int riders, std::string& error)
         error = "cannot copy the data folder: " + ec.message();
         return {};
     }
-    nlohmann::json scene;
-    if (!readJsonFile(root / "scenes" / "gameplay.json", scene, error)) return {};
-
+    // Each level is a file of its own under prefabs/levels.
+    const fs::path levelFile = root / "prefabs" / "levels" / fmt::format("level{:02d}.json", kLevel);
+    nlohmann::json levelData;
+    if (!readJsonFile(levelFile, levelData, error)) return {};
     const std::string levelName = "Level" + std::to_string(kLevel);
-    nlohmann::json* level = nullptr;
-    for (auto& top : scene["nodes"]) {
-        if (top.value("name", "") != "Levels") continue;
-        for (auto& child : top["children"]) {
-            if (child.value("name", "") == levelName) level = &child;
-        }
-    }
-    if (!level) {
-        error = levelName + " is not in the gameplay scene";
-        return {};
-    }
+    nlohmann::json* level = &levelData;
     auto& children = (*level)["children"];
     const auto first = std::find_if(children.begin(), children.end(), [](const nlohmann::json& c) {
         return c.value("name", "") == "Rider1";
@@ -123,7 +115,7 @@ fs::path dataWithRiders(int riders, std::string& error)
     }
     const auto at = children.erase(first) - children.begin();
     for (std::size_t i = 0; i < copies.size(); ++i) children.insert(children.begin() + at + static_cast<std::ptrdiff_t>(i), copies[i]);
-    std::ofstream(root / "scenes" / "gameplay.json") << scene.dump(1);
+    std::ofstream(levelFile) << levelData.dump(1);
     return root;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/math/Math.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneNode.h"
+#include "platform/ui/ButtonWidget.h"
 #include "ui/ingame/UIController.h"
 
 #include <glm/geometric.hpp>
@@ -53,6 +54,11 @@ constexpr float kWaterBlend = 5.0f;
 constexpr float kAirPitchTorque = 500.0f;
 constexpr float kAirMaxAngularSpeed = 6.0f;
 constexpr float kWaypointScatter = 3.0f;
+/// The autopilot's landing attitude (degrees, nose down positive) and how hard it works toward
+/// it: input per degree off, and per rad/s of pitch rate.
+constexpr float kLandingPitch = 5.0f;
+constexpr float kPitchGain = 1.0f / 20.0f;
+constexpr float kPitchDamping = 0.4f;
 
 } // namespace
 
@@ -132,6 +138,7 @@ void JetSkiController::onStart()
     startingAngle = yawOf(spawn ? spawn->rotation() : node().rotation());
     Waypoint = engine().find(kFirstWaypoint);
     ownHeading_ = yawOf(node().rotation());
+    if (!isAI && engine().options().autopilot) autopilot_.survey(engine().activeScene(), node());
 }
 
 // ---------------------------------------------------------------- each frame
@@ -166,10 +173,7 @@ void JetSkiController::readInput()
         return;
     }
     if (engine().options().autopilot) {
-        // Steered as a computer rider is, with full throttle and a stick's full lock.
-        ApplySteer();
-        moveVertical = autopilotReleased_ ? 0.0f : 1.0f;
-        moveHorizontal = autopilotReleased_ ? 0.0f : std::clamp(AI_Steer, -1.0f, 1.0f);
+        rideAutopilot();
     } else {
         const Input& input = engine().input();
         moveVertical = input.axis(Input::Axis::Vertical);
@@ -180,6 +184,30 @@ void JetSkiController::readInput()
     const float full = topSpeed > 0.0f ? speed / topSpeed : 0.0f;
     RadialBlur::setStrength(full / 5.0f);
     if (TintedSprite* drops = waterDrops.get()) drops->setColor(1.0f, 1.0f, 1.0f, full);
+}
+
+void JetSkiController::rideAutopilot()
+{
+    // Full throttle for the waypoint, round what is in the way, with a stick's full lock.
+    ApplySteer();
+    const SceneNode* waypoint = Waypoint.get();
+    const float steer = waypoint ? autopilot_.steer(node(), waypoint->position(), currentVelocity)
+                                 : std::clamp(AI_Steer, -1.0f, 1.0f);
+    moveVertical = autopilotReleased_ ? 0.0f : 1.0f;
+    moveHorizontal = autopilotReleased_ ? 0.0f : steer;
+    // In the air the horizontal input pitches a realistic jet ski: the bot uses it, as a
+    // careful rider does, to bring the hull level for the landing.
+    if (inAir && isRealistic && !isRamp && rb) {
+        const RigidBody& body = *rb;
+        const float pitch = deltaAngle(0.0f, quatToEuler(body.rotation()).x);
+        const float pitchRate = glm::dot(body.angularVelocity(), rightOf(body.rotation()));
+        moveHorizontal = std::clamp((kLandingPitch - pitch) * kPitchGain - pitchRate * kPitchDamping, -1.0f, 1.0f);
+    }
+    if (autopilot_.flipNow(inAir, isRamp, inStunt) && hasStuntFeature && !autopilotReleased_) {
+        // The flip button as a player presses it, through its scene binding.
+        SceneNode* button = gc && gc->uic ? gc->uic->BF_button.get() : nullptr;
+        if (ButtonWidget* flip = button ? button->getComponent<ButtonWidget>() : nullptr) flip->press();
+    }
 }
 
 void JetSkiController::applyThrottle(float dt)

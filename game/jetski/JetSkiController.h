@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/jetski/Autopilot.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Types.h"
 #include "platform/registry/ComponentRegistry.h"
@@ -182,6 +183,7 @@ public:
 
 private:
     void readInput();
+    void rideAutopilot();
     void applyThrottle(float dt);
     void holdAttitude(float dt);
     [[nodiscard]] Vec3 thrustDirection() const;
@@ -209,6 +211,8 @@ private:
     bool warnedNoWaypoint_ = false;
     /// The autopilot lets go once the level has cut the engine (its end).
     bool autopilotReleased_ = false;
+    /// The bot's line and flips, for the player's jet ski under the autopilot.
+    Autopilot autopilot_;
 };
 
 } // namespace wf

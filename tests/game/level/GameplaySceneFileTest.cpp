@@ -80,17 +80,15 @@ TEST_F(GameplaySceneFile, EveryChainStartsAtCheckPointOneAndHoldsTotalCheckPoint
     }
 }
 
-TEST_F(GameplaySceneFile, OneLevelNeedsStuntsAndOneHasAShortCountdown)
+TEST_F(GameplaySceneFile, EveryLevelHasACountdownAndSomeNeedStunts)
 {
+    // How the countdowns tighten along the game is the level curve's test (tests/app).
     bool stunts = false;
-    bool shortCountdown = false;
     for (const auto& level : gc->Levels) {
         stunts |= level->stuntTotal > 0;
-        shortCountdown |= level->TimeToDrop <= 15;
         EXPECT_GT(level->TimeToDrop, 0) << level->node().path();
     }
     EXPECT_TRUE(stunts);
-    EXPECT_TRUE(shortCountdown);
 }
 
 TEST_F(GameplaySceneFile, EveryJetSkiCarriesAStuntBoxGroupWithAFlipBoxToStartIt)

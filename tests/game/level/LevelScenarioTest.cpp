@@ -23,17 +23,16 @@ TEST(LevelScenario, LevelOneRunsOutOfTime)
 {
     HeadlessRun run(R"(0.5 call GameManager:GameController GameStart
 1.6 get UI/InGame/Timer:TextLabel
-46.4 get UI/InGame/Timer:TextLabel
-50 get UI/LevelFailed/Reason:TextLabel
-50 quit
+25 get UI/LevelFailed/Reason:TextLabel
+25 quit
 )");
     ASSERT_EQ(run.status(), 0) << run.raw();
     EXPECT_THAT(run.events(true), ElementsAre("custom: Level Started : 1", "custom: " + kOutOfTime,
                                           "progression: LevelProgression | Failed = Level0"))
         << run.raw();
-    // 45 s allowed: the label reads zero for a whole second, the failure comes on tick 46.
-    EXPECT_EQ(run.got("UI/InGame/Timer:TextLabel"), "00:00:44");
-    EXPECT_NEAR(run.timeOf(kOutOfTime), 46.5, 0.02);
+    // 20 s allowed: the label reads zero for a whole second, the failure comes on tick 21.
+    EXPECT_EQ(run.got("UI/InGame/Timer:TextLabel"), "00:00:19");
+    EXPECT_NEAR(run.timeOf(kOutOfTime), 21.5, 0.02);
     EXPECT_EQ(run.got("UI/LevelFailed/Reason:TextLabel"), "You ran out of time ! Try Again ... ");
 }
 
@@ -79,9 +78,9 @@ TEST(LevelScenario, StuntLevelCompletesWithTheChainAndAStunt)
         << run.raw();
     EXPECT_EQ(run.got("UI/InGame/CheckPoints:TextLabel"), "4 / 4");
     EXPECT_EQ(run.got("UI/InGame/Stunts:TextLabel"), "1 / 1");
-    EXPECT_EQ(run.got("UI/LevelComplete/Reward:TextLabel"), "750 COINS");
+    EXPECT_EQ(run.got("UI/LevelComplete/Reward:TextLabel"), "600 COINS");
     EXPECT_EQ(run.stored("LevelsUnlocked"), 2);
-    EXPECT_EQ(run.stored("EarnedCoins"), 750);
+    EXPECT_EQ(run.stored("EarnedCoins"), 600);
 }
 
 TEST(LevelScenario, StuntLevelFailsAtTheLastGateWithoutTheStunt)

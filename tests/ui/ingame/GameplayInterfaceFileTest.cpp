@@ -191,10 +191,15 @@ TEST_F(GameplayInterfaceFile, CameraRigsAreWired)
 
 TEST_F(GameplayInterfaceFile, ActionZonesAreTriggersWithEverythingTheirSequenceTouches)
 {
-    SceneNode& zones = node("ActionZones");
-    ASSERT_GT(zones.childCount(), 0u);
-    for (std::size_t i = 0; i < zones.childCount(); ++i) {
-        SceneNode& zone = *zones.child(i);
+    // Each level with a jump has its zone by its first ramp.
+    SceneNode& levels = node("Levels");
+    std::vector<SceneNode*> zones;
+    for (std::size_t i = 0; i < levels.childCount(); ++i) {
+        if (SceneNode* zone = levels.child(i)->findPath("ActionZone")) zones.push_back(zone);
+    }
+    ASSERT_GE(zones.size(), 8u);
+    for (SceneNode* each : zones) {
+        SceneNode& zone = *each;
         SCOPED_TRACE(zone.path());
         const auto* volume = zone.getComponent<Collider>();
         ASSERT_NE(volume, nullptr);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+#include "platform/math/Types.h"
+
+#include <vector>
+
+namespace wf {
+
+class Collider;
+class Scene;
+class SceneNode;
+
+/// The bot that rides the player's jet ski under the autopilot (EngineOptions::autopilot), as
+/// a good player would: for the next gate, round the barrels, rocks, piers and computer riders
+/// in its way, and on a jet ski with a flip button, one press of it per jump off a ramp.
+///
+/// It looks ahead along a fan of headings round the bearing to the gate and takes the one
+/// nearest that bearing whose path, widened by the hull's clearance, meets nothing solid
+/// within a couple of seconds' ride. Obstacles are surveyed once, when the ride starts; riders
+/// and barrels are read where they are each frame. Allocation-free after the survey.
+class Autopilot {
+public:
+    /// Notes every solid collider on an active node of the scene that is not part of `self`
+    /// and not harmless ("Track", "Ramp", the water): what the jet ski must not hit.
+    void survey(const Scene& scene, const SceneNode& self);
+
+    /// Steering for this frame, -1..1 (full lock), positive to the right: toward `aim` from
+    /// the jet ski's pose, or the nearest clear heading beside it.
+    [[nodiscard]] float steer(const SceneNode& self, Vec3 aim, float speed) const;
+
+    /// Called each frame; true on the one frame of a jump off a ramp when the flip button is
+    /// to be pressed: once clear of the ramp, with no flip running.
+    [[nodiscard]] bool flipNow(bool inAir, bool onRamp, bool inStunt);
+
+    [[nodiscard]] std::size_t obstacleCount() const { return obstacles_.size(); }
+
+private:
+    /// Distance along `dir` from `from` to the first obstacle its widened path meets, or
+    /// `reach` when it meets none.
+    [[nodiscard]] float clearRun(Vec3 from, Vec3 dir, float reach) const;
+
+    std::vector<Handle<Collider>> obstacles_;
+    bool jumpFromRamp_ = false;
+    bool pressedThisJump_ = false;
+};
+
+} // namespace wf
