@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/SceneCatalog.h"
 #include "platform/core/Charconv.h"
 #include "save/ProgressKeys.h"
 
@@ -106,8 +107,10 @@ private:
         } else if (n == "--scene") {
             if (auto v = value(a)) {
                 const auto index = parseNumber<int>(*v);
-                if (!index || *index < 0)
-                    return fail(fmt::format("--scene wants a build index (0 or more), not \"{}\"", *v));
+                if (!index || *index < 0 || *index > kMaxBuildIndex) {
+                    return fail(
+                        fmt::format("--scene wants a build index from 0 to {}, not \"{}\"", kMaxBuildIndex, *v));
+                }
                 o.startScene = *index;
             }
         } else if (n == "--screenshot") {

@@ -1,11 +1,11 @@
 #include "app/SceneCatalog.h"
 
+#include "platform/data/JsonFile.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace wf {
 
@@ -17,16 +17,9 @@ std::optional<std::vector<SceneEntry>> loadSceneCatalog(const std::filesystem::p
         return std::nullopt;
     };
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("/", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail("/", e.what());
-    }
+    std::string why;
+    if (!readJsonFile(file, root, why)) return fail("/", why);
 
     if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array()) {
         return fail("/scenes", "expected an array of scenes");
@@ -40,8 +33,8 @@ std::optional<std::vector<SceneEntry>> loadSceneCatalog(const std::filesystem::p
         if (!s.is_object()) return fail(at, "expected an object");
         const auto index = s.find("index");
         if (index == s.end() || !index->is_number_integer() || index->get<std::int64_t>() < 0 ||
-            index->get<std::int64_t>() > 1000) {
-            return fail(at + "/index", "expected a build index from 0 to 1000");
+            index->get<std::int64_t>() > kMaxBuildIndex) {
+            return fail(at + "/index", fmt::format("expected a build index from 0 to {}", kMaxBuildIndex));
         }
         const auto name = s.find("name");
         if (name == s.end() || !name->is_string() || name->get<std::string>().empty()) {

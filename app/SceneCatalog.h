@@ -20,6 +20,9 @@ struct SceneEntry {
 /// with each "file" relative to the catalog's own folder.
 inline constexpr const char* kSceneCatalogFile = "scenes/catalog.json";
 
+/// Build indices run from 0 to this.
+inline constexpr int kMaxBuildIndex = 1000;
+
 /// Reads the catalog under `dataRoot`; nothing, with the file and the fault in `error`, when
 /// it is missing or malformed (not JSON, a missing or mistyped member, a repeated index, a
 /// file outside the data root).

@@ -1,16 +1,13 @@
 #include "app/Script.h"
 
 #include "platform/core/Charconv.h"
+#include "platform/data/JsonFile.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace wf {
 namespace {
@@ -197,23 +194,13 @@ std::vector<ScriptLine> parseScript(std::string_view text)
 
 std::optional<std::vector<ScriptLine>> loadScript(const std::filesystem::path& file, std::string& error)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = fmt::format("cannot read script {}: it is a folder", file.string());
+    std::string text;
+    std::string why;
+    if (!readBoundedFile(file, kMaxScriptBytes, text, why)) {
+        error = fmt::format("cannot read script {}: {}", file.string(), why);
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("cannot read script {}: {}", file.string(), std::strerror(errno));
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = fmt::format("cannot read script {}", file.string());
-        return std::nullopt;
-    }
-    return parseScript(text.str());
+    return parseScript(text);
 }
 
 } // namespace wf

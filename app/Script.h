@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Types.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -74,7 +75,11 @@ struct ScriptLine {
 /// Every non-blank line of a script, ordered by time (lines of the same time in file order).
 [[nodiscard]] std::vector<ScriptLine> parseScript(std::string_view text);
 
-/// Reads and parses a script file; nothing, with the reason in `error`, if it cannot be read.
+/// Largest script we agree to read: room for days of scripted play, not for a runaway file.
+inline constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+
+/// Reads and parses a script file; nothing, with the reason in `error`, if it cannot be read
+/// or is larger than kMaxScriptBytes.
 [[nodiscard]] std::optional<std::vector<ScriptLine>> loadScript(const std::filesystem::path& file, std::string& error);
 
 } // namespace wf

@@ -9,10 +9,14 @@ namespace wf {
 
 void FloatingObject::describe(TypeBuilder<FloatingObject>& t)
 {
-    t.field("waterLevel", &FloatingObject::waterLevel)
-        .field("floatHeight", &FloatingObject::floatHeight)
-        .field("buoyancyCentreOffset", &FloatingObject::buoyancyCentreOffset)
-        .field("bounceDamp", &FloatingObject::bounceDamp)
+    // Buoyancy works against gravity every step: numbers past these only throw the body out.
+    constexpr FieldRange kLevel{-1e4, 1e4};
+    constexpr FieldRange kLength{-1e3, 1e3};
+    constexpr FieldRange kDamp{0.0, 1e3};
+    t.field("waterLevel", &FloatingObject::waterLevel, kLevel)
+        .field("floatHeight", &FloatingObject::floatHeight, kLength)
+        .field("buoyancyCentreOffset", &FloatingObject::buoyancyCentreOffset, kLength)
+        .field("bounceDamp", &FloatingObject::bounceDamp, kDamp)
         .field("rb", &FloatingObject::rb)
         .field("_cacheTransform", &FloatingObject::_cacheTransform)
         .field("height", &FloatingObject::height);

@@ -60,6 +60,12 @@ constexpr float kLandingPitch = 5.0f;
 constexpr float kPitchGain = 1.0f / 20.0f;
 constexpr float kPitchDamping = 0.4f;
 
+// Refused at load beyond these: a jet ski driven by 1e20 flies off to infinity.
+constexpr FieldRange kThrust{0.0, 1e6};
+constexpr FieldRange kTopSpeed{0.0, 1e3};
+constexpr FieldRange kTurnRate{0.0, 100.0};
+constexpr FieldRange kResponse{0.0, 1e3};
+
 } // namespace
 
 void JetSkiController::describe(TypeBuilder<JetSkiController>& t)
@@ -71,8 +77,8 @@ void JetSkiController::describe(TypeBuilder<JetSkiController>& t)
         .field("isRealistic", &JetSkiController::isRealistic)
         .field("MaxHealth", &JetSkiController::MaxHealth)
         .field("currentHealth", &JetSkiController::currentHealth)
-        .field("thrust", &JetSkiController::thrust)
-        .field("topSpeed", &JetSkiController::topSpeed)
+        .field("thrust", &JetSkiController::thrust, kThrust)
+        .field("topSpeed", &JetSkiController::topSpeed, kTopSpeed)
         .field("currentVelocity", &JetSkiController::currentVelocity)
         .field("Accelerate", &JetSkiController::Accelerate)
         .field("inAir", &JetSkiController::inAir)
@@ -99,9 +105,9 @@ void JetSkiController::describe(TypeBuilder<JetSkiController>& t)
         .field("Waypoint", &JetSkiController::Waypoint)
         .field("relativeVector", &JetSkiController::relativeVector)
         .field("waypointOffset", &JetSkiController::waypointOffset)
-        .field("turnRate", &JetSkiController::turnRate)
-        .field("turnResponse", &JetSkiController::turnResponse)
-        .field("grip", &JetSkiController::grip)
+        .field("turnRate", &JetSkiController::turnRate, kTurnRate)
+        .field("turnResponse", &JetSkiController::turnResponse, kResponse)
+        .field("grip", &JetSkiController::grip, kResponse)
         .operation("JetSkiStopEngine", &JetSkiController::JetSkiStopEngine)
         .operation("ApplySteer", &JetSkiController::ApplySteer)
         .operation("SelectWaypointOffset", &JetSkiController::SelectWaypointOffset)

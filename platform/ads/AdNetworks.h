@@ -7,6 +7,7 @@
 #include "platform/ads/VelmoraClient.h"
 #include "platform/scene/Component.h"
 
+#include <deque>
 #include <filesystem>
 
 namespace wf {
@@ -22,8 +23,8 @@ class Engine;
 /// only the substitutes' clock (frameWithAds does exactly that), until the ad closes after its
 /// length or the player closes it (closeAd()).
 ///
-/// Every call the substitutes receive is recorded (calls()) and reported to the observers of
-/// simulation(); adTraceFields() turns one into trace fields.
+/// Every call the substitutes receive is reported to the observers of simulation(), and the
+/// latest are kept (calls()); adTraceFields() turns one into trace fields.
 class AdNetworks : public Component {
 public:
     /// The name of the node the substitutes live on.
@@ -51,7 +52,7 @@ public:
     [[nodiscard]] VelmoraClient& velmora() { return velmora_; }
     [[nodiscard]] AppLovinClient& appLovin() { return appLovin_; }
 
-    [[nodiscard]] const std::vector<AdCall>& calls() const { return sim_.calls(); }
+    [[nodiscard]] const std::deque<AdCall>& calls() const { return sim_.calls(); }
     [[nodiscard]] bool covering() const { return sim_.covering(); }
     /// The player closes the ad on screen; false when none covers the game.
     bool closeAd() { return sim_.closeAd(); }

@@ -179,6 +179,7 @@ void AdSimulation::record(AdCall call)
 {
     call.time = now_;
     if (!call.placement) call.placement = placement_;
+    if (calls_.size() == kKeptCalls) calls_.pop_front();
     calls_.push_back(call);
     // Observers may add or remove observers; walk a copy.
     const auto observers = observers_;

@@ -94,7 +94,10 @@ public:
     /// Stamps the call with the clock and, unless it names one, the placement being served,
     /// keeps it and tells every observer.
     void record(AdCall call);
-    [[nodiscard]] const std::vector<AdCall>& calls() const { return calls_; }
+    /// The latest calls, oldest first: at most kKeptCalls, so a long session stays flat;
+    /// observers hear every call.
+    [[nodiscard]] const std::deque<AdCall>& calls() const { return calls_; }
+    static constexpr std::size_t kKeptCalls = 1024;
     void clearCalls() { calls_.clear(); }
     /// Observers hear each call as it is recorded, in the order they were added.
     ObserverId addObserver(CallObserver observer);
@@ -140,7 +143,7 @@ private:
     std::map<TimerId, Timer> timers_;
     std::deque<OnScreen> screen_;
     AdShowId lastShowId_ = 0;
-    std::vector<AdCall> calls_;
+    std::deque<AdCall> calls_;
     std::vector<std::pair<ObserverId, CallObserver>> observers_;
     ObserverId lastObserver_ = 0;
     std::optional<int> placement_;

@@ -1,7 +1,9 @@
 #include "platform/data/JsonFile.h"
 
+#include <fmt/format.h>
+
+#include <array>
 #include <fstream>
-#include <sstream>
 
 namespace wf {
 
@@ -18,6 +20,38 @@ std::string withoutExceptionTag(std::string_view what)
 
 } // namespace
 
+bool readBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& out,
+                     std::string& error)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the file: it is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file (it does not exist or cannot be read)";
+        return false;
+    }
+    out.clear();
+    std::array<char, 64 * 1024> chunk{};
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (out.size() + got > maxBytes) {
+            error = fmt::format("file too large (more than {} bytes)", maxBytes);
+            out.clear();
+            return false;
+        }
+        out.append(chunk.data(), got);
+    }
+    if (in.bad()) {
+        error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
 bool readJsonFile(const std::filesystem::path& path, nlohmann::json& out, std::string& error)
 {
     std::error_code ec;
@@ -25,28 +59,10 @@ bool readJsonFile(const std::filesystem::path& path, nlohmann::json& out, std::s
         error = "cannot open the file (it does not exist or is not a file)";
         return false;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "cannot read the file size: " + ec.message();
-        return false;
-    }
-    if (size > kMaxJsonFileBytes) {
-        error = "file too large (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the file";
-        return false;
-    }
+    std::string text;
+    if (!readBoundedFile(path, kMaxJsonFileBytes, text, error)) return false;
     try {
-        out = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+        out = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::exception& e) {
         error = withoutExceptionTag(e.what());
         return false;

@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace wf {
 
@@ -415,9 +416,12 @@ std::optional<SceneFileError> SceneLoader::load(Scene& scene, const std::filesys
     try {
         SceneBuild build(registry_, dataRoot_, scene, maxNodes_);
         return build.run(file);
-    } catch (const std::exception& e) {
-        // Codecs check types before reading; this is the last line against a slip or no memory.
-        return SceneFileError{file.generic_string(), "", std::string("could not be read: ") + e.what()};
+    } catch (const std::bad_alloc&) {
+        return SceneFileError{file.generic_string(), "", "could not be read: out of memory"};
+    } catch (const std::exception&) {
+        // Codecs check types before reading; this is the last line against a slip, and a
+        // library's own message would mean nothing to the reader of the log.
+        return SceneFileError{file.generic_string(), "", "could not be read: an unexpected fault stopped the load"};
     }
 }
 

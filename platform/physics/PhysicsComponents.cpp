@@ -9,33 +9,48 @@
 
 namespace wf {
 
+namespace {
+
+// Wide enough for any level we would build, narrow enough that Bullet stays finite.
+constexpr FieldRange kMass{1e-3, 1e6};
+constexpr FieldRange kDrag{0.0, 1e3};
+constexpr FieldRange kAngularSpeed{0.0, 1e4};
+constexpr FieldRange kSpeed{-1e4, 1e4};
+constexpr FieldRange kOffset{-1e5, 1e5};
+constexpr FieldRange kExtent{0.0, 1e5};
+
+} // namespace
+
 void RigidBody::describe(TypeBuilder<RigidBody>& t)
 {
-    t.field("mass", &RigidBody::mass_)
-        .field("drag", &RigidBody::drag_)
-        .field("angularDrag", &RigidBody::angularDrag_)
-        .field("maxAngularVelocity", &RigidBody::maxAngularVelocity_)
-        .field("centerOfMass", &RigidBody::centerOfMass_)
+    t.field("mass", &RigidBody::mass_, kMass)
+        .field("drag", &RigidBody::drag_, kDrag)
+        .field("angularDrag", &RigidBody::angularDrag_, kDrag)
+        .field("maxAngularVelocity", &RigidBody::maxAngularVelocity_, kAngularSpeed)
+        .field("centerOfMass", &RigidBody::centerOfMass_, kOffset)
         .field("constraints", &RigidBody::constraints_)
         .field("isKinematic", &RigidBody::isKinematic_)
         .field("useGravity", &RigidBody::useGravity_)
-        .field("velocity", &RigidBody::velocity_)
-        .field("angularVelocity", &RigidBody::angularVelocity_);
+        .field("velocity", &RigidBody::velocity_, kSpeed)
+        .field("angularVelocity", &RigidBody::angularVelocity_, kSpeed);
 }
 
 void Collider::describe(TypeBuilder<Collider>& t)
 {
-    t.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
+    t.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_, kOffset);
 }
 
-void BoxCollider::describe(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size_); }
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size_, kExtent); }
 
-void SphereCollider::describe(TypeBuilder<SphereCollider>& t) { t.field("radius", &SphereCollider::radius_); }
+void SphereCollider::describe(TypeBuilder<SphereCollider>& t)
+{
+    t.field("radius", &SphereCollider::radius_, kExtent);
+}
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t)
 {
-    t.field("radius", &CapsuleCollider::radius_)
-        .field("height", &CapsuleCollider::height_)
+    t.field("radius", &CapsuleCollider::radius_, kExtent)
+        .field("height", &CapsuleCollider::height_, kExtent)
         .field("direction", &CapsuleCollider::direction_);
 }
 

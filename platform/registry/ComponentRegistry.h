@@ -52,6 +52,13 @@ private:
     std::map<std::type_index, ComponentType*> byType_;
 };
 
+/// Inclusive bounds of a field with a physical meaning: scene data outside them (a mass of
+/// 0, a thrust of 1e20) is refused at load instead of flying the world apart.
+struct FieldRange {
+    double min;
+    double max;
+};
+
 namespace detail {
 
 template <class F>
@@ -63,6 +70,26 @@ inline FieldReferee refereeOf(SceneNode* node) { return {node, nullptr}; }
 inline FieldReferee refereeOf(Component* component)
 {
     return component ? FieldReferee{&component->node(), component} : FieldReferee{};
+}
+
+/// False, with the fault at the field's JSON path, when a number (or any component of a
+/// Vec3) lies outside the range.
+template <class F>
+bool checkRange(const F& value, FieldRange range, LoadContext& ctx)
+{
+    const auto inside = [range](double v) { return v >= range.min && v <= range.max; };
+    if constexpr (std::is_arithmetic_v<F>) {
+        if (!inside(static_cast<double>(value)))
+            return ctx.fail(fmt::format("{:g} is outside {:g} to {:g}", static_cast<double>(value), range.min,
+                                        range.max));
+    } else if constexpr (std::is_same_v<F, Vec3>) {
+        if (!inside(value.x) || !inside(value.y) || !inside(value.z))
+            return ctx.fail(fmt::format("[{:g}, {:g}, {:g}] has a component outside {:g} to {:g}", value.x, value.y,
+                                        value.z, range.min, range.max));
+    } else {
+        static_assert(sizeof(F) == 0, "ranges apply to numbers and Vec3");
+    }
+    return true;
 }
 
 template <class A>
@@ -112,6 +139,19 @@ public:
             };
         }
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A number or Vec3 field that scene data must keep inside `range`.
+    template <class F>
+    TypeBuilder& field(std::string name, F T::*member, FieldRange range)
+    {
+        field(std::move(name), member);
+        auto read = std::move(type_.fields.back().read);
+        type_.fields.back().read = [member, range, read = std::move(read)](Component& c, const nlohmann::json& j,
+                                                                          LoadContext& ctx) {
+            return read(c, j, ctx) && detail::checkRange(static_cast<T&>(c).*member, range, ctx);
+        };
         return *this;
     }
 

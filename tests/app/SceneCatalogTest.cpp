@@ -29,7 +29,7 @@ TEST(SceneCatalog, RefusesMalformedCatalogsWithTheirJsonPath)
         const char* mention;
     };
     const Case cases[] = {
-        {"{\"scenes\": [", "catalog.json: /: "},
+        {"{\"scenes\": [", "catalog.json: /: parse error at line 1, column 13"},
         {"[]", "/scenes: expected an array"},
         {R"({"scenes": {}})", "/scenes: expected an array"},
         {R"({"scenes": [3]})", "/scenes/0: expected an object"},
@@ -51,6 +51,7 @@ TEST(SceneCatalog, RefusesMalformedCatalogsWithTheirJsonPath)
         std::string error;
         EXPECT_FALSE(loadSceneCatalog(root.path(), error).has_value());
         EXPECT_NE(error.find(c.mention), std::string::npos) << error;
+        EXPECT_EQ(error.find("json.exception"), std::string::npos) << "the parser's own tag: " << error;
     }
 }
 
@@ -59,7 +60,7 @@ TEST(SceneCatalog, AMissingCatalogSaysSo)
     test::ScratchDir root;
     std::string error;
     EXPECT_FALSE(loadSceneCatalog(root.path(), error).has_value());
-    EXPECT_NE(error.find("scenes/catalog.json: /: cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("scenes/catalog.json: /: cannot open the file"), std::string::npos) << error;
 }
 
 } // namespace

@@ -114,6 +114,9 @@ TEST_F(WakeflipBinary, ExitStatusSaysWhatWentWrong)
         {{"--headless", "extra"}, 64, "unexpected argument"},
         {{"--headless", "--scene", "9", "--seconds", "0"}, 64, "no scene with that build index"},
         {{"--headless", "--script", "/nonexistent/run.txt"}, 66, "cannot read script /nonexistent/run.txt"},
+        {{"--headless", "--script", "/dev/zero"}, 66, "cannot read script /dev/zero: file too large"},
+        {{"--headless", "--scene", "99999999999"}, 64, "--scene wants a build index from 0 to 1000"},
+        {{"--headless", "--scene", "-1"}, 64, "--scene wants a build index from 0 to 1000"},
         {{"--headless", "--data-root", "/nonexistent/data", "--seconds", "0"}, 66, "/nonexistent/data does not exist"},
     };
     for (const auto& c : cases) {

@@ -141,6 +141,24 @@ TEST(AdSimulation, RecordStampsTimeAndPlacementAndTellsObservers)
     EXPECT_EQ(sim.calls().size(), 4u);
 }
 
+// A long session asks for ads without end: the record keeps the latest calls only, while
+// observers (the trace) still hear every one.
+TEST(AdSimulation, RecordKeepsTheLatestCallsAndObserversHearAll)
+{
+    AdSimulation sim;
+    std::size_t heard = 0;
+    sim.addObserver([&](const AdCall&) { ++heard; });
+    const std::size_t total = AdSimulation::kKeptCalls + 37;
+    for (std::size_t i = 0; i < total; ++i) {
+        sim.advance(1.0);
+        sim.record(named("load"));
+    }
+    EXPECT_EQ(heard, total);
+    ASSERT_EQ(sim.calls().size(), AdSimulation::kKeptCalls);
+    EXPECT_DOUBLE_EQ(sim.calls().front().time, 38.0) << "the oldest 37 went";
+    EXPECT_DOUBLE_EQ(sim.calls().back().time, static_cast<double>(total));
+}
+
 TEST(AdCallTrace, FieldsCarryEverythingButTheIdentifier)
 {
     AdCall c;
