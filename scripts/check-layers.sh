@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a file of a higher layer, or when a source file sits in no
-# layer. The layers are the `layers` block of CONVENTIONS.md, highest first; tests/ and bench/
-# may include anything. Usage: scripts/check-layers.sh [ROOT] (the repository by default).
+# layer. The layers are the `layers` block of CONVENTIONS.md, highest first; tests/, bench/ and
+# fuzz/ may include anything. Usage: scripts/check-layers.sh [ROOT] (the repository by default).
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
@@ -13,7 +13,7 @@ if [[ -z "$table" ]]; then
     exit 2
 fi
 
-mapfile -t files < <(find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git \) -prune \
+mapfile -t files < <(find . \( -path ./tests -o -path ./bench -o -path ./fuzz -o -path './build*' -o -path ./.git \) -prune \
     -o -type f \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||' | sort)
 if [[ ${#files[@]} -eq 0 ]]; then
     echo "check-layers: no source files under $root" >&2

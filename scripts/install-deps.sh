@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libepoxy-dev libopenal-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libxtst-dev
+  clang libclang-rt-dev python3
 )
 
 missing=()
