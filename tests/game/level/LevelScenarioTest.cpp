@@ -112,6 +112,38 @@ TEST(LevelScenario, EveryJetSkiClearsTheStuntLevelOverTheRamp)
     }
 }
 
+TEST(LevelScenario, ARealisticJetSkiLandsAManualFlipOffTheBigKicker)
+{
+    // Level 10's kicker, its gate not yet open (so only the rider's own flip can count): the
+    // jet ski set on its approach at full throttle, the pitch key held through the flight.
+    struct Case {
+        int model;
+        const char* press;
+        const char* release;
+        bool lands;
+    } cases[] = {
+        {2, "6.05", "7.0", true},
+        {2, "5.8", "6.8", true},
+        {3, "5.5", "6.5", true},
+        {3, "5.3", "6.9", false}, // held too long: it comes down past upright
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "jet ski " << c.model << ", key held " << c.press << " to " << c.release);
+        const std::string m = std::to_string(c.model);
+        HeadlessRun run("0.5 call GameManager:GameController GameStart\n"
+                        "1 place JetSkis/JetSki" + m + " 1346.1 0.3 161.6 -18.43\n"
+                        "1 axis Vertical 1\n" +
+                            std::string(c.press) + " axis Horizontal 1\n" + c.release + " axis Horizontal 0\n"
+                            "10 get UI/InGame/Stunts:TextLabel\n10 quit\n",
+                        "--set LevelNo=10 --set SelectedBoat=" + m + " --set JetSki" + m + "=0");
+        ASSERT_EQ(run.status(), 0) << run.raw();
+        EXPECT_EQ(run.got("UI/InGame/Stunts:TextLabel"), "1 / 2") << "the stunt boxes saw a full turn";
+        const bool crashed = run.timeOf("Level Failed : 10 => Reason : You crashed ! Try to perfect your timing for "
+                                        "complete 360 flip !") > 0.0;
+        EXPECT_EQ(crashed, !c.lands) << run.raw();
+    }
+}
+
 TEST(LevelScenario, HandEditedChoiceIsClampedNotFatal)
 {
     HeadlessRun run("1 quit\n", "--set LevelNo=99 --set SelectedBoat=0");
