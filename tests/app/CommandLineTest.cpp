@@ -35,6 +35,11 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.autopilot);
     EXPECT_TRUE(o.trace);
+
+    const auto report = parse({"--headless", "--level-report", "--level", "7"});
+    ASSERT_EQ(report.action, CommandLine::Action::Run) << report.error;
+    EXPECT_TRUE(report.options.levelReport);
+    EXPECT_EQ(report.options.reportLevel, 7);
 }
 
 TEST(CommandLine, DefaultsWhenNothingIsGiven)
@@ -87,6 +92,10 @@ TEST(CommandLine, RefusesWrongArguments)
         {{"--script", ""}, "non-empty path"},
         {{"--trace=yes"}, "--trace takes no value"},
         {{"--headless", "--data-dir"}, "--data-dir needs a value"},
+        {{"--level-report"}, "--level-report rides headless"},
+        {{"--headless", "--level-report", "--level", "16"}, "--level wants a level number from 1 to 15"},
+        {{"--headless", "--level-report", "--level", "0"}, "--level wants a level number"},
+        {{"--headless", "--level", "3"}, "--level picks the level of --level-report"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mention);

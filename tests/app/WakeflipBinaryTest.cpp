@@ -90,6 +90,24 @@ TEST_F(WakeflipBinary, SetWritesTheStoreAndKeepsIt)
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / "user" / "progress.db"));
 }
 
+TEST_F(WakeflipBinary, LevelReportPrintsARowPerJetSkiAndLeavesSavedProgressAlone)
+{
+    const Outcome o = wakeflip(headless({"--level-report", "--level", "1"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> rows;
+    std::istringstream table(o.out);
+    for (std::string line; std::getline(table, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 5u) << o.out;
+    EXPECT_TRUE(rows[0].starts_with("| level | jet ski | result |")) << rows[0];
+    for (int model = 1; model <= 3; ++model) {
+        const std::string& row = rows[static_cast<std::size_t>(model) + 1];
+        EXPECT_TRUE(row.starts_with("| 1 | " + std::to_string(model))) << row;
+        EXPECT_NE(row.find("| completed |"), std::string::npos) << row;
+        EXPECT_NE(row.find("| 3/3 |"), std::string::npos) << "all three gates: " << row;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "user" / "progress.db")) << "the rides keep progress in memory";
+}
+
 TEST_F(WakeflipBinary, WithoutTraceScriptErrorsGoToStderr)
 {
     const auto script = dir_.write("bad.txt", "0 frobnicate\n0 quit\n");
