@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/SceneCatalog.h"
+#include "app/WindowGeometry.h"
 #include "platform/core/Charconv.h"
 #include "save/ProgressKeys.h"
 
@@ -126,6 +127,8 @@ private:
                 o.screenshotAt = *s;
                 atGiven_ = true;
             }
+        } else if (n == "--size") {
+            if (auto v = value(a)) readSize(*v);
         } else if (n == "--data-dir" || n == "--data-root" || n == "--script") {
             if (auto v = value(a)) {
                 if (v->empty()) return fail(fmt::format("{} needs a non-empty path", n));
@@ -168,6 +171,20 @@ private:
         if (o.screenshot && o.headless) return fail("--screenshot needs the window: leave out --headless");
         if (o.levelReport && !o.headless) return fail("--level-report rides headless: add --headless");
         if (o.reportLevel && !o.levelReport) return fail("--level picks the level of --level-report: it needs it");
+        if (o.windowSize && o.headless) return fail("--size is the window's size: leave out --headless");
+    }
+
+    void readSize(std::string_view v)
+    {
+        const auto x = v.find_first_of("xX");
+        const auto width = x == std::string_view::npos ? std::nullopt : parseNumber<int>(v.substr(0, x));
+        const auto height = x == std::string_view::npos ? std::nullopt : parseNumber<int>(v.substr(x + 1));
+        if (!width || !height || *width < kMinWindowSide || *height < kMinWindowSide || *width > kMaxWindowSide ||
+            *height > kMaxWindowSide) {
+            return fail(fmt::format("--size wants WIDTHxHEIGHT, each from {} to {}, not \"{}\"", kMinWindowSide,
+                                    kMaxWindowSide, v));
+        }
+        result_.options.windowSize = std::pair{*width, *height};
     }
 
     void readSet(std::string_view v)
@@ -227,6 +244,8 @@ Options:
   --level N          with --level-report: ride level N only
   --screenshot FILE  window only: write a PNG of the frame drawn at --at seconds, then quit
   --at S             seconds of unscaled time of the screenshot (default 0, the first frame)
+  --size WxH         window only: open the window W by H screen units big (a played run
+                     otherwise reopens it where and as big as it was last closed)
   --help             print this help
 
 In the window, a run with --script or --screenshot advances exactly 1/60 s per frame, as

@@ -35,6 +35,8 @@ struct RunOptions {
     std::optional<std::filesystem::path> screenshot;
     /// Seconds of unscaled time of the screenshot's frame (the first frame at or after it).
     double screenshotAt = 0.0;
+    /// Window mode: the window's inside size in screen units, overriding the remembered one.
+    std::optional<std::pair<int, int>> windowSize;
 };
 
 } // namespace wf

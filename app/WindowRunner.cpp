@@ -3,6 +3,8 @@
 #include "app/ExitCode.h"
 #include "app/GameComposition.h"
 #include "app/Trace.h"
+#include "app/WindowGeometry.h"
+#include "app/WindowIcon.h"
 #include "platform/audio/openal/WindowAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
@@ -14,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <ostream>
+#include <tuple>
 
 namespace wf {
 
@@ -24,12 +27,30 @@ WindowRunner::WindowRunner(RunOptions options, std::ostream& out, std::ostream& 
 
 WindowRunner::~WindowRunner() = default;
 
+bool WindowRunner::remembersGeometry() const
+{
+    // Replays and pictures open the same window every time, whatever a played run left.
+    return !options_.script && !options_.screenshot && !options_.dataDir.empty();
+}
+
 bool WindowRunner::openWindow(std::string& why)
 {
     if (!GlfwWindow::displayNamed(why)) return false;
     WindowSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
+    settings.icon = gameIcon(64);
+    if (remembersGeometry()) {
+        std::string problem;
+        if (const auto kept = readWindowGeometry(options_.dataDir / kWindowGeometryFile, problem)) {
+            settings.width = kept->width;
+            settings.height = kept->height;
+            settings.position = std::pair{kept->x, kept->y};
+        } else if (!problem.empty()) {
+            err_ << "wakeflip: " << problem << std::endl;
+        }
+    }
+    if (options_.windowSize) std::tie(settings.width, settings.height) = *options_.windowSize;
     window_ = GlfwWindow::open(settings, why);
     return window_ != nullptr;
 }
@@ -92,6 +113,12 @@ int WindowRunner::run()
         };
     }
     loop.run(hooks);
+    if (remembersGeometry()) {
+        std::string problem;
+        if (!writeWindowGeometry(options_.dataDir / kWindowGeometryFile, window_->windowedPlacement(), problem)) {
+            engine.log().write(problem);
+        }
+    }
 
     engine.quit();
     trace.quit();

@@ -34,11 +34,14 @@ public:
     /// Plays in the opened window to the end; returns the exit status (ExitCode.h).
     int run();
 
-    /// The window's size when it opens, in screen units.
+    /// The window's size when it opens with no --size and nothing remembered, in screen units.
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
 
 private:
+    /// A played run reopens the window where the last one closed it.
+    [[nodiscard]] bool remembersGeometry() const;
+
     RunOptions options_;
     std::ostream& out_;
     std::ostream& err_;

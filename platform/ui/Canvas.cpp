@@ -9,6 +9,7 @@ void Canvas::describe(TypeBuilder<Canvas>& t)
 {
     t.field("referenceResolution", &Canvas::referenceResolution_)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
+        .field("keepReferenceInView", &Canvas::keepReferenceInView_)
         .field("sortOrder", &Canvas::sortOrder_);
 }
 
@@ -23,7 +24,7 @@ Rect Canvas::rect() const
     return Rect{0.0f, 0.0f, size.x, size.y};
 }
 
-float Canvas::scaleFactorFor(Vec2 reference, float match, Vec2 window)
+float Canvas::scaleFactorFor(Vec2 reference, float match, Vec2 window, bool keepInView)
 {
     const bool usable = reference.x > 0.0f && reference.y > 0.0f && window.x > 0.0f && window.y > 0.0f &&
                         std::isfinite(reference.x * reference.y * window.x * window.y);
@@ -31,7 +32,8 @@ float Canvas::scaleFactorFor(Vec2 reference, float match, Vec2 window)
     const float m = std::isnan(match) ? 0.0f : std::clamp(match, 0.0f, 1.0f);
     const float logWidth = std::log2(window.x / reference.x);
     const float logHeight = std::log2(window.y / reference.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * m);
+    const float blended = std::exp2(logWidth + (logHeight - logWidth) * m);
+    return keepInView ? std::min(blended, std::exp2(std::min(logWidth, logHeight))) : blended;
 }
 
 Vec2 Canvas::canvasToWindow(Vec2 canvasPoint, float scale, Vec2 window)

@@ -19,6 +19,10 @@ namespace wf {
 /// `matchWidthOrHeight` (0 keeps the reference width, 1 keeps the reference height). The
 /// default 1 suits landscape phones: the height stays 1080 units and wider screens gain
 /// room at the sides instead of squashing the layout vertically.
+///
+/// With `keepReferenceInView` (the default) the scale never grows past the one at which the
+/// whole reference area still fits the window, so a 4:3 tablet or a phone held upright gains
+/// room above and below instead of losing the sides of the layout.
 class Canvas : public Component {
 public:
     static void describe(TypeBuilder<Canvas>& t);
@@ -27,6 +31,8 @@ public:
     void setReferenceResolution(Vec2 size) { referenceResolution_ = size; }
     [[nodiscard]] float matchWidthOrHeight() const { return matchWidthOrHeight_; }
     void setMatchWidthOrHeight(float match) { matchWidthOrHeight_ = match; }
+    [[nodiscard]] bool keepReferenceInView() const { return keepReferenceInView_; }
+    void setKeepReferenceInView(bool keep) { keepReferenceInView_ = keep; }
     /// Canvases draw in increasing order; the highest takes pointer hits first.
     [[nodiscard]] int sortOrder() const { return sortOrder_; }
     void setSortOrder(int order) { sortOrder_ = order; }
@@ -37,21 +43,26 @@ public:
     void setWindowSize(Vec2 pixels) { windowSize_ = pixels; }
 
     /// Pixels per canvas unit for the current window.
-    [[nodiscard]] float scaleFactor() const { return scaleFactorFor(referenceResolution_, matchWidthOrHeight_, windowSize()); }
+    [[nodiscard]] float scaleFactor() const
+    {
+        return scaleFactorFor(referenceResolution_, matchWidthOrHeight_, windowSize(), keepReferenceInView_);
+    }
     /// The whole canvas in canvas units: (0, 0) to window size / scale factor.
     [[nodiscard]] Rect rect() const;
     [[nodiscard]] Vec2 toWindow(Vec2 canvasPoint) const { return canvasToWindow(canvasPoint, scaleFactor(), windowSize()); }
     [[nodiscard]] Vec2 toCanvas(Vec2 windowPoint) const { return windowToCanvas(windowPoint, scaleFactor(), windowSize()); }
 
     /// Pixels per canvas unit for a window: 2^lerp(log2(w / refW), log2(h / refH), match),
-    /// match clamped to 0..1. Sizes that are not positive give 1.
-    [[nodiscard]] static float scaleFactorFor(Vec2 reference, float match, Vec2 window);
+    /// match clamped to 0..1, and no more than min(w / refW, h / refH) when `keepInView`.
+    /// Sizes that are not positive give 1.
+    [[nodiscard]] static float scaleFactorFor(Vec2 reference, float match, Vec2 window, bool keepInView = false);
     [[nodiscard]] static Vec2 canvasToWindow(Vec2 canvasPoint, float scale, Vec2 window);
     [[nodiscard]] static Vec2 windowToCanvas(Vec2 windowPoint, float scale, Vec2 window);
 
 private:
     Vec2 referenceResolution_{1920.0f, 1080.0f};
     float matchWidthOrHeight_ = 1.0f;
+    bool keepReferenceInView_ = true;
     int sortOrder_ = 0;
     Vec2 windowSize_{0.0f, 0.0f};
 };

@@ -49,6 +49,19 @@ std::optional<Key> keyOf(int glfwKey)
     }
 }
 
+/// Some monitor's work area holds the point.
+bool onSomeMonitor(int x, int y)
+{
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+        if (x >= mx && y >= my && x < mx + mw && y < my + mh) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool GlfwWindow::displayNamed(std::string& why)
@@ -78,6 +91,14 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const WindowSettings& settings, std
     if (!handle) {
         why = "no OpenGL 3.3 core window can be opened: " + lastError();
         return nullptr;
+    }
+    if (settings.position && onSomeMonitor(settings.position->first, settings.position->second)) {
+        glfwSetWindowPos(handle, settings.position->first, settings.position->second);
+    }
+    if (settings.icon.side > 0 &&
+        settings.icon.rgba.size() == static_cast<std::size_t>(settings.icon.side) * settings.icon.side * 4) {
+        GLFWimage image{settings.icon.side, settings.icon.side, const_cast<unsigned char*>(settings.icon.rgba.data())};
+        glfwSetWindowIcon(handle, 1, &image);
     }
     glfwMakeContextCurrent(handle);
     glfwSwapInterval(settings.vsync ? 1 : 0);
@@ -181,6 +202,15 @@ bool GlfwWindow::focused() const { return glfwGetWindowAttrib(window_, GLFW_FOCU
 bool GlfwWindow::minimised() const { return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE; }
 
 bool GlfwWindow::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
+
+WindowPlacement GlfwWindow::windowedPlacement() const
+{
+    if (fullscreen()) return {windowedX_, windowedY_, windowedWidth_, windowedHeight_};
+    WindowPlacement p;
+    glfwGetWindowPos(window_, &p.x, &p.y);
+    glfwGetWindowSize(window_, &p.width, &p.height);
+    return p;
+}
 
 void GlfwWindow::toggleFullscreen()
 {

@@ -2,13 +2,32 @@
 
 #include "platform/window/WindowSurface.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct GLFWwindow;
 
 namespace wf {
+
+/// A window's place on the desktop: the top left of its inside and its inside size, in
+/// screen units.
+struct WindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 1280;
+    int height = 720;
+
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+/// A square RGBA picture, rows from the top.
+struct WindowIcon {
+    int side = 0;
+    std::vector<std::uint8_t> rgba;
+};
 
 struct WindowSettings {
     std::string title = "Wakeflip";
@@ -17,6 +36,10 @@ struct WindowSettings {
     int height = 720;
     /// Wait for the display's refresh when swapping (the loop paces itself either way).
     bool vsync = true;
+    /// Where the window opens; ignored when no monitor shows that point, so a window kept on
+    /// a monitor since unplugged still opens in view.
+    std::optional<std::pair<int, int>> position{};
+    WindowIcon icon{};
 };
 
 /// The desktop window and its OpenGL 3.3 core context (libepoxy resolves the functions).
@@ -54,6 +77,8 @@ public:
     /// Where the top left of the window's inside sits on the screen, in screen units.
     [[nodiscard]] Vec2 position() const;
     [[nodiscard]] bool fullscreen() const;
+    /// Where the window sits, or sat before it went full screen.
+    [[nodiscard]] WindowPlacement windowedPlacement() const;
     /// "OpenGL <version> (<renderer>)" of the current context.
     [[nodiscard]] std::string contextDescription() const;
 

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
+#include "app/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,13 @@ TEST(CommandLine, RefusesWrongArguments)
         {{"--headless", "--level-report", "--level", "16"}, "--level wants a level number from 1 to 15"},
         {{"--headless", "--level-report", "--level", "0"}, "--level wants a level number"},
         {{"--headless", "--level", "3"}, "--level picks the level of --level-report"},
+        {{"--size", "1280"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "1280x"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "x720"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "100x720"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "1280x99999"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "-1280x720"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "1280x720", "--headless"}, "--size is the window's size"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mention);
@@ -103,6 +111,41 @@ TEST(CommandLine, RefusesWrongArguments)
         EXPECT_EQ(line.action, CommandLine::Action::Fail);
         EXPECT_NE(line.error.find(c.mention), std::string::npos) << line.error;
     }
+}
+
+TEST(CommandLine, SizeTakesEitherCaseOfX)
+{
+    for (const std::string_view size : {"800x1280", "800X1280", "+800x1280"}) {
+        const std::vector<std::string_view> args{"--size", size};
+        const auto line = parseCommandLine(args);
+        ASSERT_EQ(line.action, CommandLine::Action::Run) << size << ": " << line.error;
+        EXPECT_EQ(line.options.windowSize, (std::pair{800, 1280})) << size;
+    }
+    EXPECT_FALSE(parse({}).options.windowSize.has_value());
+}
+
+TEST(WindowGeometryFile, KeepsWhatItWroteAndRefusesWhatItCannotUse)
+{
+    const auto base = std::filesystem::temp_directory_path() / ("wf-window-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(base);
+    const auto file = base / kWindowGeometryFile;
+    std::string why;
+    EXPECT_FALSE(readWindowGeometry(file, why).has_value()) << "nothing kept yet";
+    EXPECT_TRUE(why.empty()) << "a first run is no fault: " << why;
+
+    const WindowGeometry kept{.x = -40, .y = 25, .width = 900, .height = 1400};
+    ASSERT_TRUE(writeWindowGeometry(file, kept, why)) << why;
+    EXPECT_EQ(readWindowGeometry(file, why), kept);
+
+    for (const char* text : {"", "10 20 900", "10 20 900 600 7", "a b c d", "0 0 100 600", "0 0 900 20000"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(file, std::ios::trunc) << text << "\n";
+        why.clear();
+        EXPECT_FALSE(readWindowGeometry(file, why).has_value());
+        EXPECT_NE(why.find("the window opens at its usual size"), std::string::npos) << why;
+    }
+    EXPECT_FALSE(writeWindowGeometry(base / "missing" / "window.txt", kept, why));
+    std::filesystem::remove_all(base);
 }
 
 TEST(DataFolders, PerUserFolderFollowsXdgThenHome)

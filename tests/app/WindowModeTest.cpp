@@ -179,6 +179,41 @@ TEST_F(WindowOnXvfb, ScreenshotsOfTheFrontEndAndALevel)
     }
 }
 
+TEST_F(WindowOnXvfb, AWindowReopensAsBigAsItWasClosedAndSizeOverridesIt)
+{
+    WF_REQUIRE_XVFB(display);
+    const auto kept = dir_.path() / "user" / "window.txt";
+    auto keptSize = [&] {
+        std::istringstream in(readWholeFile(kept));
+        int x = 0, y = 0, w = 0, h = 0;
+        in >> x >> y >> w >> h;
+        return std::pair{w, h};
+    };
+    const Outcome first = wakeflip(on(*display), withData({"--size", "900x640", "--seconds", "0.3"}));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(keptSize(), (std::pair{900, 640}));
+    // No --size: the window opens as it was, and is kept so again.
+    const Outcome second = wakeflip(on(*display), withData({"--seconds", "0.3"}));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(keptSize(), (std::pair{900, 640}));
+
+    // A picture run is the same whatever a played run left, and leaves the kept size alone.
+    const auto png = dir_.path() / "upright.png";
+    const Outcome shot =
+        wakeflip(on(*display), withData({"--size", "600x800", "--screenshot", png.string(), "--at", "0.2"}));
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const Picture p = Picture::load(png);
+    EXPECT_EQ(p.width, 600);
+    EXPECT_EQ(p.height, 800);
+    EXPECT_EQ(keptSize(), (std::pair{900, 640}));
+
+    std::ofstream(kept, std::ios::trunc) << "broken\n";
+    const Outcome broken = wakeflip(on(*display), withData({"--seconds", "0.3"}));
+    ASSERT_EQ(broken.status, 0) << broken.err;
+    EXPECT_NE(broken.err.find("no usable window size"), std::string::npos) << broken.err;
+    EXPECT_EQ(keptSize(), (std::pair{1280, 720}));
+}
+
 TEST_F(WindowOnXvfb, WindowAndHeadlessReachTheSameState)
 {
     WF_REQUIRE_XVFB(display);

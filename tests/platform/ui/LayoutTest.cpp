@@ -53,25 +53,33 @@ TEST(CanvasScale, ReferenceResolutionFillsWindowsOfEveryShape)
     struct Case {
         Vec2 window;
         float match;
+        bool keepInView;
         float scale;
         Vec2 canvasSize;
     };
     const Case cases[] = {
-        {{1920, 1080}, 1.0f, 1.0f, {1920, 1080}},
-        {{1920, 1080}, 0.0f, 1.0f, {1920, 1080}},
-        {{1280, 720}, 0.5f, 2.0f / 3.0f, {1920, 1080}},   // same shape: any match
-        {{3840, 2160}, 1.0f, 2.0f, {1920, 1080}},
-        {{2400, 1080}, 1.0f, 1.0f, {2400, 1080}},         // 20:9, height kept: room at the sides
-        {{2400, 1080}, 0.0f, 1.25f, {1920, 864}},         // width kept: height shrinks
-        {{2400, 1080}, 0.5f, 1.1180340f, {2146.6563f, 965.9938f}},
-        {{2960, 1440}, 1.0f, 4.0f / 3.0f, {2220, 1080}},  // 18.5:9
-        {{1334, 750}, 1.0f, 750.0f / 1080.0f, {1920.96f, 1080}},
-        {{2048, 1536}, 1.0f, 1536.0f / 1080.0f, {1440, 1080}}, // 4:3 tablet
-        {{0, 0}, 1.0f, 1.0f, {0, 0}},                     // unusable window: no scale
+        {{1920, 1080}, 1.0f, false, 1.0f, {1920, 1080}},
+        {{1920, 1080}, 0.0f, false, 1.0f, {1920, 1080}},
+        {{1280, 720}, 0.5f, false, 2.0f / 3.0f, {1920, 1080}},   // same shape: any match
+        {{3840, 2160}, 1.0f, false, 2.0f, {1920, 1080}},
+        {{2400, 1080}, 1.0f, false, 1.0f, {2400, 1080}},         // 20:9, height kept: room at the sides
+        {{2400, 1080}, 0.0f, false, 1.25f, {1920, 864}},         // width kept: height shrinks
+        {{2400, 1080}, 0.5f, false, 1.1180340f, {2146.6563f, 965.9938f}},
+        {{2960, 1440}, 1.0f, false, 4.0f / 3.0f, {2220, 1080}},  // 18.5:9
+        {{1334, 750}, 1.0f, false, 750.0f / 1080.0f, {1920.96f, 1080}},
+        {{2048, 1536}, 1.0f, false, 1536.0f / 1080.0f, {1440, 1080}}, // 4:3 tablet loses its sides
+        {{0, 0}, 1.0f, false, 1.0f, {0, 0}},                     // unusable window: no scale
+        // Kept in view: the reference area always fits, the spare room goes to the long side.
+        {{2400, 1080}, 1.0f, true, 1.0f, {2400, 1080}},
+        {{2400, 1080}, 0.0f, true, 1.0f, {2400, 1080}},
+        {{2048, 1536}, 1.0f, true, 2048.0f / 1920.0f, {1920, 1440}},
+        {{800, 1280}, 1.0f, true, 800.0f / 1920.0f, {1920, 3072}}, // phone held upright
+        {{1920, 1080}, 1.0f, true, 1.0f, {1920, 1080}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << " match " << c.match);
-        const float scale = Canvas::scaleFactorFor(reference, c.match, c.window);
+        SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << " match " << c.match << " keep "
+                                        << c.keepInView);
+        const float scale = Canvas::scaleFactorFor(reference, c.match, c.window, c.keepInView);
         EXPECT_NEAR(scale, c.scale, 1e-4f);
         EXPECT_NEAR(c.window.x / scale, c.canvasSize.x, 0.05f);
         EXPECT_NEAR(c.window.y / scale, c.canvasSize.y, 0.05f);
@@ -110,7 +118,8 @@ TEST_F(PlacementTest, PinnedElementsKeepTheirPlaceInEveryWindow)
     SceneNode& centre = node("Brief", &root);
     centre.addComponent<UIRect>().setSizeDelta({800, 500});
 
-    for (const Vec2 window : {Vec2{1920, 1080}, Vec2{1280, 720}, Vec2{2400, 1080}, Vec2{2960, 1440}, Vec2{1334, 750}}) {
+    for (const Vec2 window : {Vec2{1920, 1080}, Vec2{1280, 720}, Vec2{2400, 1080}, Vec2{2960, 1440}, Vec2{1334, 750},
+                              Vec2{2048, 1536}, Vec2{800, 1280}}) {
         SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
         canvas.setWindowSize(window);
         const float s = canvas.scaleFactor();
