@@ -1,12 +1,14 @@
 #include "game/GameComponents.h"
 
 #include "game/camera/ActionCam.h"
+#include "game/camera/CameraShownWith.h"
 #include "game/camera/FollowCharacter.h"
 #include "game/camera/GUIManager.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/camera/OffsetTexture.h"
 #include "game/camera/Player.h"
 #include "game/camera/RotatorMovement.h"
+#include "game/camera/SpeedFieldOfView.h"
 #include "game/camera/camera_Rotation.h"
 #include "game/camera/miniCameraScript.h"
 #include "game/jetski/FloatingObject.h"
@@ -37,6 +39,8 @@ void registerGameComponents(ComponentRegistry& registry)
     registry.add<LookAtTarget>("LookAtTarget");
     registry.add<ActionCam>("ActionCam");
     registry.add<miniCameraScript>("miniCameraScript");
+    registry.add<CameraShownWith>("CameraShownWith");
+    registry.add<SpeedFieldOfView>("SpeedFieldOfView");
     registry.add<FollowCharacter>("FollowCharacter");
     registry.add<GUIManager>("GUIManager");
     registry.add<OffsetTexture>("OffsetTexture");

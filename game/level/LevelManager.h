@@ -84,6 +84,8 @@ public:
     TimedSequence PasengerTimeCo();
     /// After 1 s of real time, toggles the recommendation panel.
     TimedSequence ShowRecommendation();
+    /// Whole seconds the countdown has left (below 0 once it ran out).
+    [[nodiscard]] std::int32_t secondsLeft() const { return TimeToDrop - _f_timerofpassenger_; }
 
 private:
     [[nodiscard]] std::string taskAt(std::int32_t taken) const;

@@ -20,7 +20,9 @@ float motionBlurKeep(float blurAmount, bool extraBlur)
 float radialBlurReach(float strength)
 {
     if (!(strength > 0.0f)) return 0.0f;
-    return std::min(strength * 0.4f, 0.25f);
+    // A hint at the edges: the wake, the spray and the widening view tell the speed, and a
+    // stronger smear hides the course the rider is reading.
+    return std::min(strength * 0.15f, 0.06f);
 }
 
 bool PostEffects::initialise(Log& log)

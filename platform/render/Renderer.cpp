@@ -71,7 +71,7 @@ struct Renderer::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
     void drawCamera(const Camera& camera, const SceneContents& contents, const SkyLook& sky, float time, int sw, int sh);
-    void drawOverlays(const SceneContents& contents, int sw, int sh);
+    void drawOverlays(const SceneContents& contents, int sw, int sh, float time);
     void makePictures();
     SkyLook skyOf(const SceneContents& contents);
     void syncCanvasSizes(int w, int h);
@@ -119,7 +119,8 @@ bool Renderer::initialise(Log& log)
     ok = s.batch->initialise(log) && ok;
     if (!ok) return false;
     const Image dropsImage = waterDropsTexture(1024, 576, 5u);
-    s.drops.create(dropsImage.width, dropsImage.height, TextureFormat::Rgba8, dropsImage.rgba.data(), false, true);
+    // Repeating, so the drops can run down the lens without an edge.
+    s.drops.create(dropsImage.width, dropsImage.height, TextureFormat::Rgba8, dropsImage.rgba.data(), true, true);
     const std::array<std::uint8_t, 4> whitePixel{255, 255, 255, 255};
     s.white.create(1, 1, TextureFormat::Rgba8, whitePixel.data(), false, false);
     s.ready = true;
@@ -259,7 +260,7 @@ void Renderer::Impl::drawCamera(const Camera& camera, const SceneContents& conte
     ++stats.drawCalls;
 }
 
-void Renderer::Impl::drawOverlays(const SceneContents& contents, int sw, int sh)
+void Renderer::Impl::drawOverlays(const SceneContents& contents, int sw, int sh, float time)
 {
     if (contents.overlays.empty()) return;
     sceneTarget.bind();
@@ -270,10 +271,22 @@ void Renderer::Impl::drawOverlays(const SceneContents& contents, int sw, int sh)
         if (c.a <= 0.0f) continue;
         // An overlay covers the whole 3D view whatever its size, as a lens would.
         glViewport(0, 0, sw, sh);
-        const std::uint32_t texture = mentionsDrops(sprite->sprite()) ? drops.id() : white.id();
         // Images are stored from the top row; the pass reads from the bottom.
-        post->copy(texture, {0, 1, 1, -1}, {c.r, c.g, c.b, c.a});
-        ++stats.drawCalls;
+        if (!mentionsDrops(sprite->sprite())) {
+            post->copy(white.id(), {0, 1, 1, -1}, {c.r, c.g, c.b, c.a});
+            ++stats.drawCalls;
+            continue;
+        }
+        // Two sheets of drops, one mirrored, run down the lens at their own pace and take
+        // turns to fade, so no drop sits on the same pixels for long.
+        for (int layer = 0; layer < 2; ++layer) {
+            const float pace = layer == 0 ? 0.045f : 0.07f;
+            const float slide = std::fmod(time * pace, 1.0f);
+            const float turn = 0.5f + 0.5f * std::sin(time * 0.9f + static_cast<float>(layer) * 3.14159f);
+            const glm::vec4 region = layer == 0 ? glm::vec4(0, 1 - slide, 1, -1) : glm::vec4(1, 1 - slide, -1, -1);
+            post->copy(drops.id(), region, {c.r, c.g, c.b, c.a * (0.25f + 0.75f * turn)});
+            ++stats.drawCalls;
+        }
     }
     glDisable(GL_BLEND);
 }
@@ -335,7 +348,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
         s.scene->drawSky(view, sky, time);
     }
     for (const Camera* camera : cameras) s.drawCamera(*camera, contents, sky, time, sw, sh);
-    s.drawOverlays(contents, sw, sh);
+    s.drawOverlays(contents, sw, sh, time);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, framebufferWidth, framebufferHeight);

@@ -92,7 +92,7 @@ void UiRenderer::visit(const SceneNode& node, const CanvasPixels& px, const Pict
     if (const TextLabel* label = node.getComponent<TextLabel>(); label && label->enabled() && !label->text().empty()) {
         const float pixelSize = static_cast<float>(label->fontSize()) * px.ky;
         if (const BakedFont* font = fonts_.get(label->font(), pixelSize)) {
-            const PixelBox layoutBox = px.box(placement.layoutRect);
+            const PixelBox layoutBox = px.box(label->textRect(placement.layoutRect));
             const TextBlock block = layoutText(*font->atlas, label->text(), layoutBox, label->alignment());
             // Layout space to what is shown: the tween's scale and shift, in pixels.
             const Vec2 t = placement.transform.offset;
@@ -100,9 +100,14 @@ void UiRenderer::visit(const SceneNode& node, const CanvasPixels& px, const Pict
             if (state == ButtonState::Pressed) offset.y += layoutBox.height * 0.04f;
             glm::vec4 color = toVec4(label->color());
             color.a *= opacity;
-            const float drop = std::max(1.0f, std::round(font->atlas->pixelSize() / 24.0f));
-            batch_.text(block, font->texture.id(), glm::vec4(0.0f, 0.0f, 0.0f, 0.45f * color.a), tweenScale,
-                        offset + Vec2(drop, drop));
+            // A dark rim and a drop below it keep the text readable on a bright sky or foam.
+            const float rim = std::max(1.0f, std::round(font->atlas->pixelSize() / 28.0f));
+            const glm::vec4 dark{0.02f, 0.04f, 0.08f, 0.55f * color.a};
+            batch_.text(block, font->texture.id(), dark, tweenScale, offset + Vec2(rim, 2.0f * rim));
+            for (const Vec2 d : {Vec2(-1, 0), Vec2(1, 0), Vec2(0, -1), Vec2(0, 1), Vec2(-0.7f, -0.7f), Vec2(0.7f, -0.7f),
+                                 Vec2(-0.7f, 0.7f), Vec2(0.7f, 0.7f)}) {
+                batch_.text(block, font->texture.id(), dark, tweenScale, offset + d * rim);
+            }
             batch_.text(block, font->texture.id(), color, tweenScale, offset);
         }
     }

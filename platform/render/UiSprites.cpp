@@ -30,8 +30,14 @@ UiSpriteStyle uiSpriteStyle(std::string_view sprite)
         style.gradient = 0.06f;
         style.paint = kDeepPanel;
         if (has(sprite, "Backdrop")) style.radius = 0.0f;
-        // A dialog stands in front of other buttons: see-through, they would read as its own.
+        // A dialog or card stands in front of other buttons and the world: see-through, they
+        // would read as its own.
         if (has(sprite, "Dialog")) style.paint.a = 1.0f;
+        if (has(sprite, "Card")) {
+            style.paint = {0.11f, 0.18f, 0.31f, 1.0f};
+            style.border = 4.0f;
+            style.gradient = 0.12f;
+        }
     }
     if (sprite.starts_with("Button") || sprite == "LevelTile") {
         style.radius = 18.0f;

@@ -29,7 +29,7 @@ struct UiSpriteStyle {
 
 /// The game's sprites by name: "Button<Colour>" (Green, Red, Blue, Yellow, Orange, Grey,
 /// Purple, White) raised rounded buttons; names with "Panel", "Dialog" or "Box" rounded dark
-/// panels ("PanelBackdrop" covers the screen); "...Background" a deep-water gradient;
+/// panels ("PanelBackdrop" covers the screen; names with "Card" are opaque, rimmed cards); "...Background" a deep-water gradient;
 /// "LevelTile" a raised tile with a padlock while locked; "...Icon" a round dark button; "Bar..." a pill (health bars);
 /// "CoinBar" a pill with a coin; "Logo" a glossy badge; "Lock" a
 /// padlock; "StarEmpty" and "StarLit" rating stars; "JoystickBase" a ring and "JoystickKnob"

@@ -3,6 +3,8 @@
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Vec2.h"
 
 #include <array>
 #include <string>
@@ -41,6 +43,12 @@ public:
     void setColor(Color color) { color_ = color.clamped(); }
     [[nodiscard]] TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    /// Canvas units kept clear inside the rectangle on the left and right (x) and at the top
+    /// and bottom (y), so text on a backing of the same node stays off its rim.
+    [[nodiscard]] Vec2 padding() const { return padding_; }
+    void setPadding(Vec2 padding) { padding_ = padding; }
+    /// The rectangle the text is laid out in: `rect` inset by the padding, never below nothing.
+    [[nodiscard]] Rect textRect(const Rect& rect) const;
 
 private:
     std::string text_;
@@ -48,6 +56,7 @@ private:
     int fontSize_ = 36;
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     TextAlignment alignment_ = TextAlignment::MiddleCenter;
+    Vec2 padding_{0.0f, 0.0f};
 };
 
 } // namespace wf

@@ -16,6 +16,7 @@ void TweenPanel::describe(TypeBuilder<TweenPanel>& t)
         .field("closeDuration", &TweenPanel::closeDuration_)
         .field("startOpen", &TweenPanel::startOpen_)
         .operation("Toggle", &TweenPanel::toggle)
+        .operation("Close", &TweenPanel::close)
         .describedAs([](const TweenPanel& p) { return p.isOpen(); });
 }
 
@@ -35,6 +36,11 @@ void TweenPanel::toggle()
     // An instant animation settles here, so a caller sees the new state at once.
     const float duration = open_ ? openDuration_ : closeDuration_;
     if (!(duration > 0.0f)) progress_ = open_ ? 1.0f : 0.0f;
+}
+
+void TweenPanel::close()
+{
+    if (isOpen()) toggle();
 }
 
 bool TweenPanel::isAnimating() const

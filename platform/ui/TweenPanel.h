@@ -33,6 +33,9 @@ public:
 
     /// Activates the node, then opens a closed panel or closes an open one.
     void toggle();
+    /// Closes an open panel and leaves a closed one be: a close control that may be pressed
+    /// when the panel never opened.
+    void close();
 
     /// The state the last toggle asked for (before any toggle: `startOpen`).
     [[nodiscard]] bool isOpen() const { return initialised_ ? open_ : startOpen_; }

@@ -2,6 +2,7 @@
 
 #include "platform/registry/ComponentRegistry.h"
 #include "ui/ingame/BackButton.h"
+#include "ui/ingame/HudReadouts.h"
 #include "ui/ingame/OnScreenJoystick.h"
 #include "ui/ingame/UIController.h"
 
@@ -10,6 +11,7 @@ namespace wf {
 void registerInGameComponents(ComponentRegistry& registry)
 {
     registry.add<UIController>("UIController");
+    registry.add<HudReadouts>("HudReadouts");
     registry.add<BackButton>("BackButton");
     registry.add<OnScreenJoystick>("OnScreenJoystick");
 }

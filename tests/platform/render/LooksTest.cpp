@@ -94,7 +94,8 @@ TEST(PostEffectStrength, BlursStayWithinReadableBounds)
     EXPECT_EQ(radialBlurReach(-1.0f), 0.0f);
     EXPECT_EQ(radialBlurReach(std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_LT(radialBlurReach(0.05f), radialBlurReach(0.2f));
-    EXPECT_LE(radialBlurReach(100.0f), 0.25f);
+    EXPECT_LE(radialBlurReach(100.0f), 0.06f);
+    EXPECT_LT(radialBlurReach(0.2f), 0.035f) << "full speed smears only the edges";
 
     EXPECT_EQ(motionBlurKeep(0.0f, false), 0.0f);
     EXPECT_EQ(motionBlurKeep(std::numeric_limits<float>::quiet_NaN(), false), 0.0f);

@@ -24,13 +24,16 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TweenPanel.h"
 #include "platform/ui/UILayout.h"
+#include "game/level/LevelManager.h"
 #include "ui/ingame/BackButton.h"
+#include "ui/ingame/HudReadouts.h"
 #include "ui/ingame/OnScreenJoystick.h"
 #include "ui/ingame/UIController.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,80 @@ TEST_F(GameplayInterfaceLive, FlipButtonFlipsAJetSkiThatShowsItWhileInTheAir)
     ASSERT_TRUE(rider->inAir);
     ASSERT_TRUE(button.getComponent<ButtonWidget>()->press());
     EXPECT_TRUE(rider->inStunt);
+}
+
+// Level 2 recommends jet ski 2: riding jet ski 1, the panel opens at set-up. Either its own
+// close control or the level's start closes it, so it never covers the brief's end, the
+// minimap or a failure panel; a close of a panel that never opened opens nothing.
+TEST_F(GameplayInterfaceLive, RecommendationClosesByItsControlOrWhenTheLevelStarts)
+{
+    struct Case {
+        int jetSki;
+        const char* press;
+        bool openBefore;
+    };
+    const Case cases[] = {
+        {1, "UI/BriefPanel/Start", true},
+        {1, "UI/Recommended/Close", true},
+        {2, "UI/BriefPanel/Start", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "jet ski " << c.jetSki << ", " << c.press);
+        load(c.jetSki, 2);
+        for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60.0f);
+        const TweenPanel& panel = *engine.findPath("UI/Recommended")->getComponent<TweenPanel>();
+        EXPECT_EQ(panel.isOpen(), c.openBefore);
+        ASSERT_TRUE(engine.findPath(c.press)->getComponent<ButtonWidget>()->press());
+        for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60.0f);
+        EXPECT_FALSE(panel.isOpen());
+        const UIPlacement shown = placementOf(panel.node());
+        ASSERT_NE(shown.canvas, nullptr);
+        EXPECT_GE(shown.rect.x, shown.canvas->rect().width) << "a closed panel has slid off the screen";
+    }
+}
+
+// The minimap is a camera of its own: it goes with the heads-up display, so the pause card
+// stands alone.
+TEST_F(GameplayInterfaceLive, MinimapGoesWithTheHeadsUpDisplay)
+{
+    load(1, 1);
+    const Camera& minimap = *engine.findPath("Cameras/MiniMap")->getComponent<Camera>();
+    EXPECT_TRUE(minimap.enabled());
+    ui().GamePause(true);
+    engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(minimap.enabled());
+    ui().GamePause(false);
+    engine.frame(1.0f / 60.0f);
+    EXPECT_TRUE(minimap.enabled());
+}
+
+TEST(HudReadouts, SpeedReadsInWholeKilometresPerHour)
+{
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0 km/h"}, {10.0f, "36 km/h"}, {4.2f, "15 km/h"}, {-3.0f, "0 km/h"},
+        {std::numeric_limits<float>::quiet_NaN(), "0 km/h"}, {1e9f, "9999 km/h"},
+    };
+    for (const auto& [speed, text] : cases) EXPECT_EQ(HudReadouts::speedLabel(speed), text) << speed;
+}
+
+TEST_F(GameplayInterfaceLive, TheSpeedReadsOutAndTheCountdownTurnsRedInItsLastTenSeconds)
+{
+    load(1, 1);
+    for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60.0f);
+    ASSERT_TRUE(engine.findPath("UI/BriefPanel/Start")->getComponent<ButtonWidget>()->press());
+    LevelManager& level = *gc().activeLevel();
+    level.TimeToDrop = 12;
+    const TextLabel& timer = *ui().timerText;
+    const TextLabel& speed = *engine.findPath("UI/InGame/Speed")->getComponent<TextLabel>();
+    engine.input().setAxis(Input::Axis::Vertical, 1.0f);
+    for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(timer.color(), (Color{1, 1, 1, 1})) << "11 s left";
+    EXPECT_NE(speed.text(), "0 km/h") << "riding at full throttle";
+    EXPECT_EQ(speed.text(), HudReadouts::speedLabel(gc().currentRider()->currentVelocity));
+    for (int i = 0; i < 90; ++i) engine.frame(1.0f / 60.0f);
+    ASSERT_LE(level.secondsLeft(), 10);
+    EXPECT_GT(timer.color().r, 0.9f);
+    EXPECT_LT(timer.color().g, 0.5f) << "red from ten seconds left";
 }
 
 TEST_F(GameplayInterfaceLive, JetSkiWithoutTheStuntFeatureKeepsTheButtonHidden)
