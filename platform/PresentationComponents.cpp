@@ -9,6 +9,7 @@
 #include "platform/camera/RadialBlur.h"
 #include "platform/camera/SmoothFollowCamera.h"
 #include "platform/effects/MaterialRef.h"
+#include "platform/effects/CameraShake.h"
 #include "platform/effects/ParticleSpray.h"
 #include "platform/effects/SkySettings.h"
 #include "platform/effects/TintedSprite.h"
@@ -35,6 +36,7 @@ void registerPresentationComponents(ComponentRegistry& registry)
     registry.add<AudioListener>("AudioListener");
 
     registry.add<ParticleSpray>("ParticleSpray");
+    registry.add<CameraShake>("CameraShake");
     registry.add<TintedSprite>("TintedSprite");
     registry.add<MaterialRef>("MaterialRef");
     registry.add<SkySettings>("SkySettings");

@@ -77,6 +77,8 @@ GameController* JetSkiController::gcForPlayer() const { return isPlayersJetSki()
 void JetSkiController::blowUp()
 {
     if (SceneNode* blast = Explosion.get()) blast->setActive(true);
+    // The blast throws the hull over: nobody rides on upright through a fireball.
+    if (SceneNode* mesh = MeshBody.get()) mesh->setLocalEulerAngles({-20.0f, 0.0f, 140.0f});
     currentHealth = 0.0f;
     // A computer rider that blows up drifts where it went up; the player's jet ski waits for
     // the failure panel.

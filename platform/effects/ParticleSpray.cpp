@@ -10,6 +10,7 @@ namespace wf {
 void ParticleSpray::describe(TypeBuilder<ParticleSpray>& t)
 {
     t.field("emitting", &ParticleSpray::emitting_)
+        .field("burstOnEnable", &ParticleSpray::burstOnEnable_)
         .field("minEmission", &ParticleSpray::minEmission_)
         .field("maxEmission", &ParticleSpray::maxEmission_)
         .field("minLifetime", &ParticleSpray::minLifetime_)
@@ -26,6 +27,11 @@ void ParticleSpray::describe(TypeBuilder<ParticleSpray>& t)
         .operation("EmitCount", &ParticleSpray::emit)
         .operation("SetEmitting", &ParticleSpray::setEmitting)
         .describedAs([](const ParticleSpray& s) { return s.emittedCount(); });
+}
+
+void ParticleSpray::onEnable()
+{
+    if (burstOnEnable_) emitBurst();
 }
 
 void ParticleSpray::emitBurst()

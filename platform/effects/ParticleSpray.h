@@ -59,6 +59,9 @@ public:
     [[nodiscard]] int burstCount() const { return burstCount_; }
     [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
 
+    /// With `burstOnEnable`, one burst each time the spray comes on: a blast that is over in
+    /// one go rather than a stream.
+    void onEnable() override;
     void onFrame() override;
     void onDisable() override;
 
@@ -67,6 +70,7 @@ private:
     void spawn(std::int64_t count);
 
     bool emitting_ = true;
+    bool burstOnEnable_ = false;
     float minEmission_ = 10.0f;
     float maxEmission_ = 10.0f;
     float minLifetime_ = 1.0f;

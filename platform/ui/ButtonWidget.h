@@ -53,7 +53,8 @@ private:
     SceneEvent onClick_;
     Color normalColor_{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor_{0.78f, 0.78f, 0.78f, 1.0f};
-    Color disabledColor_{0.78f, 0.78f, 0.78f, 0.5f};
+    // Greyed but opaque: a locked tile or a disabled RIDE must not show the world through it.
+    Color disabledColor_{0.55f, 0.57f, 0.62f, 1.0f};
 
     bool pointerDown_ = false;
     double lastPressedAt_ = -1.0;

@@ -165,5 +165,24 @@ TEST_F(WindowPictures, ALevelInPlayShowsTheHudTextAndTheJetSkiInTheMiddle)
         << ski.all - ski.inside << " of its " << ski.all << " pixels lie outside the middle third";
 }
 
+// A barrel blast is a fireball, a flash, debris and smoke: it takes a real part of the
+// picture, not a few specks.
+TEST_F(WindowPictures, AnExplosionCoversARealPartOfThePicture)
+{
+    start(1);
+    game_->runFor(3.0);
+    const std::optional<Vec2> startButton = game_->pressableCentre("UI/BriefPanel/Start");
+    ASSERT_TRUE(startButton.has_value()) << "the brief never opened";
+    game_->loop().pointer().pressed(*startButton);
+    game_->loop().pointer().released(*startButton);
+    game_->runFor(1.0);
+    SceneNode* blast = find("JetSkis/JetSki1/Explosion");
+    ASSERT_NE(blast, nullptr);
+    blast->setActive(true);
+    game_->runFor(0.25);
+    const Change c = changedBy({blast}, {0, 0, kWidth, kHeight});
+    EXPECT_GT(c.all, kWidth * kHeight / 10) << "the blast changes only " << c.all << " pixels";
+}
+
 } // namespace
 } // namespace wf

@@ -112,7 +112,9 @@ TEST_F(ButtonWidgetTest, VisualStateFollowsPressPointerAndInteractable)
     EXPECT_EQ(button.visualState(), ButtonState::Pressed);
     button.setInteractable(false);
     EXPECT_EQ(button.visualState(), ButtonState::Disabled);
-    EXPECT_EQ(button.tint(), (Color{0.78f, 0.78f, 0.78f, 0.5f}));
+    const Color greyed = button.tint();
+    EXPECT_LT(greyed.r, 0.8f) << "greyed";
+    EXPECT_EQ(greyed.a, 1.0f) << "opaque: a disabled button shows nothing through it";
 }
 
 } // namespace

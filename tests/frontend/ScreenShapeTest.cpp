@@ -1,0 +1,137 @@
+// Every screen of the front end on the three shapes a player brings: a 16:9 phone or desktop,
+// a 20:9 phone held sideways and a 3:4 tablet held upright. Each button shown lies inside the
+// window, the pressable ones take a press at their centre, and no two buttons overlap.
+
+#include "FrontendRig.h"
+
+#include "platform/ui/ButtonWidget.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIHitTest.h"
+#include "platform/ui/UILayout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace wf::test {
+namespace {
+
+struct Shape {
+    const char* name;
+    Vec2 window;
+};
+constexpr Shape kShapes[] = {{"16:9", {1920, 1080}}, {"20:9 sideways", {2400, 1080}}, {"3:4 upright", {1080, 1440}}};
+
+void walk(SceneNode& node, const std::function<void(SceneNode&)>& visit)
+{
+    visit(node);
+    for (std::size_t i = 0; i < node.childCount(); ++i) walk(*node.child(i), visit);
+}
+
+void forEachNode(Engine& engine, const std::function<void(SceneNode&)>& visit)
+{
+    for (Scene* scene : {&engine.persistentScene(), &engine.activeScene()}) {
+        for (std::size_t i = 0; i < scene->rootCount(); ++i) walk(*scene->root(i), visit);
+    }
+}
+
+bool overlap(const Rect& a, const Rect& b)
+{
+    constexpr float kTouch = 0.5f; // buttons laid edge to edge are not overlapping
+    return a.x + kTouch < b.x + b.width && b.x + kTouch < a.x + a.width && a.y + kTouch < b.y + b.height &&
+           b.y + kTouch < a.y + a.height;
+}
+
+bool within(const SceneNode& node, const SceneNode& ancestor)
+{
+    for (const SceneNode* n = &node; n; n = n->parent()) {
+        if (n == &ancestor) return true;
+    }
+    return false;
+}
+
+struct Shown {
+    SceneNode* node;
+    ButtonWidget* button;
+    UIPlacement placement;
+};
+
+/// Puts the engine's canvases in a window of `size` and checks every button of the screen
+/// under `root` (what lies under a dialog is the dialog's business, not the screen's).
+void expectEveryButtonFitsAndTakesItsPress(FrontendRig& rig, std::string_view root, const Shape& shape)
+{
+    const SceneNode& screenRoot = rig.node(root);
+    SCOPED_TRACE(shape.name);
+    std::vector<Shown> shown;
+    forEachNode(rig.engine, [&](SceneNode& n) {
+        if (auto* canvas = n.getComponent<Canvas>()) canvas->setWindowSize(shape.window);
+    });
+    forEachNode(rig.engine, [&](SceneNode& n) {
+        auto* button = n.getComponent<ButtonWidget>();
+        if (!button || !n.activeInHierarchy() || !button->enabled() || !within(n, screenRoot)) return;
+        const UIPlacement p = placementOf(n);
+        if (!p.canvas || p.hidden || p.opacity <= 0.0f) return;
+        shown.push_back({&n, button, p});
+    });
+    ASSERT_GE(shown.size(), 3u) << "hardly a screen";
+
+    for (const Shown& s : shown) {
+        const Rect screen = s.placement.canvas->rect();
+        const Rect& r = s.placement.rect;
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.width + 0.5f &&
+                    r.y + r.height <= screen.height + 0.5f)
+            << s.node->path() << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+            << " is not inside the " << screen.width << "x" << screen.height << " canvas";
+        if (!s.button->canPress()) continue;
+        const Vec2 centre = s.placement.canvas->toWindow(r.center());
+        EXPECT_EQ(buttonAtWindowPoint(rig.engine, centre), s.button) << s.node->path() << " does not take its press";
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown& a = shown[i];
+            const Shown& b = shown[j];
+            if (a.placement.canvas != b.placement.canvas || within(*a.node, *b.node) || within(*b.node, *a.node)) continue;
+            EXPECT_FALSE(overlap(a.placement.rect, b.placement.rect)) << a.node->path() << " overlaps " << b.node->path();
+        }
+    }
+}
+
+TEST(ScreenShapes, EveryFrontEndScreenFitsEveryShape)
+{
+    struct Screen {
+        const char* root;
+        std::function<void(FrontendRig&)> open;
+    };
+    const Screen screens[] = {
+        {"Mainmenu/MMPanel", [](FrontendRig& r) { r.openMainMenu(); r.run(2.0); }},
+        {"Mainmenu/BSPanel", [](FrontendRig& r) { r.openShowroom(); r.run(1.0); }},
+        {"Mainmenu/LSPanel", [](FrontendRig& r) { r.openLevelSelection(); r.run(1.0); }},
+        {"Mainmenu/SettingsPanel",
+         [](FrontendRig& r) {
+             r.openMainMenu();
+             r.run(2.0);
+             ASSERT_TRUE(r.click("Mainmenu/MMPanel/Settings"));
+             r.run(1.0);
+         }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.root);
+        FrontendRig rig;
+        screen.open(rig);
+        for (const Shape& shape : kShapes) expectEveryButtonFitsAndTakesItsPress(rig, screen.root, shape);
+    }
+}
+
+TEST(ScreenShapes, TheConsentDialogFitsEveryShape)
+{
+    FrontendRig rig(/*settleConsent=*/false);
+    rig.loadFrontend();
+    rig.run(1.0);
+    ASSERT_TRUE(rig.active("Consent/Dialog"));
+    for (const Shape& shape : kShapes) expectEveryButtonFitsAndTakesItsPress(rig, "Consent/Dialog", shape);
+}
+
+} // namespace
+} // namespace wf::test
