@@ -263,11 +263,17 @@ TEST_F(GameplayInterfaceLive, FlipButtonFlipsAJetSkiThatShowsItWhileInTheAir)
     EXPECT_TRUE(rider->inStunt);
 }
 
-// Level 2 recommends jet ski 2: riding jet ski 1, the panel opens at set-up. Either its own
-// close control or the level's start closes it, so it never covers the brief's end, the
-// minimap or a failure panel; a close of a panel that never opened opens nothing.
+// A level that recommends jet ski 2, ridden on jet ski 1, opens the panel at set-up. Either
+// its own close control or the level's start closes it, so it never covers the brief's end,
+// the minimap or a failure panel; a close of a panel that never opened opens nothing.
 TEST_F(GameplayInterfaceLive, RecommendationClosesByItsControlOrWhenTheLevelStarts)
 {
+    load(1, 1);
+    int level = 0;
+    for (std::size_t i = 0; i < gc().Levels.size() && level == 0; ++i) {
+        if (gc().Levels[i] && gc().Levels[i]->RecommendedJetSki == 2) level = static_cast<int>(i) + 1;
+    }
+    ASSERT_GT(level, 0) << "no level recommends jet ski 2";
     struct Case {
         int jetSki;
         const char* press;
@@ -279,8 +285,8 @@ TEST_F(GameplayInterfaceLive, RecommendationClosesByItsControlOrWhenTheLevelStar
         {2, "UI/BriefPanel/Start", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "jet ski " << c.jetSki << ", " << c.press);
-        load(c.jetSki, 2);
+        SCOPED_TRACE(testing::Message() << "level " << level << ", jet ski " << c.jetSki << ", " << c.press);
+        load(c.jetSki, level);
         for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60.0f);
         const TweenPanel& panel = *engine.findPath("UI/Recommended")->getComponent<TweenPanel>();
         EXPECT_EQ(panel.isOpen(), c.openBefore);
