@@ -86,7 +86,7 @@ void reapInBackground(pid_t pid, Log& log)
             }
         }).detach();
     } catch (const std::system_error& error) {
-        log.writef("Could not watch the browser process {}: {}", pid, error.what());
+        log.writef("Could not watch the browser process {}: {}", pid, error.code().message());
     }
 }
 
