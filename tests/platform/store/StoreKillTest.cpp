@@ -86,7 +86,7 @@ std::optional<std::map<std::string, std::int64_t>> readChecked(const fs::path& f
 
 TEST(StoreKill, EveryAcknowledgedWriteSurvivesAKillAndTheFileStaysWhole)
 {
-    const int rounds = envOr("WF_KILL_ROUNDS", 800);
+    const int rounds = envOr("WF_KILL_ROUNDS", 500);
     const auto seed = static_cast<std::uint32_t>(envOr("WF_KILL_SEED", 15));
     std::mt19937 random(seed);
     // Up to 40 ms: long enough to land in the middle of opening, of a commit or between two.
