@@ -11,10 +11,10 @@ namespace wf {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kMagic = {'W', 'F', 'G', 1};
-constexpr int kChannels = 7;
+constexpr std::array<std::uint8_t, 4> kMagic = {'W', 'F', 'G', 2};
+constexpr std::size_t kChannels = 7;
 constexpr double kPositionScale = 100.0;   // centimetres
-constexpr double kRotationScale = 16384.0; // quaternion parts
+constexpr double kRotationScale = 4096.0; // quaternion parts
 // A ride stays well inside this many metres of the origin; a decoded position beyond it is
 // a broken value, not a place.
 constexpr double kMaxCoordinate = 100000.0;
@@ -116,11 +116,19 @@ std::vector<std::uint8_t> GhostTrack::encode() const
     Channels change{};
     for (const GhostPose& pose : samples_) {
         const Channels now = quantize(pose);
-        for (int c = 0; c < kChannels; ++c) {
+        Channels codes{};
+        std::uint8_t present = 0;
+        for (std::size_t c = 0; c < kChannels; ++c) {
             const std::int64_t step = now[c] - previous[c];
-            putSigned(out, step - change[c]);
+            codes[c] = step - change[c];
+            if (codes[c] != 0) present = static_cast<std::uint8_t>(present | (1U << c));
             change[c] = step;
             previous[c] = now[c];
+        }
+        // Most channels of a smooth ride do not change their change: a bit each says which do.
+        out.push_back(present);
+        for (std::size_t c = 0; c < kChannels; ++c) {
+            if ((present >> c) & 1U) putSigned(out, codes[c]);
         }
     }
     return out;
@@ -149,9 +157,14 @@ std::optional<GhostTrack> GhostTrack::decode(std::span<const std::uint8_t> bytes
     Channels change{};
     constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
     for (std::uint64_t n = 0; n < count; ++n) {
-        for (int c = 0; c < kChannels; ++c) {
+        std::uint8_t present = 0;
+        if (!in.byte(present) || present >= (1U << kChannels)) {
+            error = present >= (1U << kChannels) ? "a sample is broken" : "it ends early";
+            return std::nullopt;
+        }
+        for (std::size_t c = 0; c < kChannels; ++c) {
             std::int64_t d = 0;
-            if (!in.signedVarint(d) || d > kLimit || d < -kLimit) {
+            if (((present >> c) & 1U) != 0 && (!in.signedVarint(d) || d > kLimit || d < -kLimit)) {
                 error = "it ends early";
                 return std::nullopt;
             }
@@ -162,8 +175,8 @@ std::optional<GhostTrack> GhostTrack::decode(std::span<const std::uint8_t> bytes
                 return std::nullopt;
             }
         }
-        const auto unit = [&value](int c, double scale) {
-            return static_cast<float>(static_cast<double>(value[static_cast<std::size_t>(c)]) / scale);
+        const auto unit = [&value](std::size_t c, double scale) {
+            return static_cast<float>(static_cast<double>(value[c]) / scale);
         };
         GhostPose p;
         p.position = Vec3(unit(0, kPositionScale), unit(1, kPositionScale), unit(2, kPositionScale));

@@ -7,6 +7,7 @@
 #include "ui/ingame/UIController.h"
 #include "ui/records/LevelRecordCard.h"
 #include "ui/records/LevelRecordTiles.h"
+#include "ui/records/OptionToggle.h"
 
 namespace wf {
 
@@ -18,6 +19,7 @@ void registerInGameComponents(ComponentRegistry& registry)
     registry.add<OnScreenJoystick>("OnScreenJoystick");
     registry.add<LevelRecordCard>("LevelRecordCard");
     registry.add<LevelRecordTiles>("LevelRecordTiles");
+    registry.add<OptionToggle>("OptionToggle");
 }
 
 } // namespace wf

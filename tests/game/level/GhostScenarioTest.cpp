@@ -131,7 +131,8 @@ TEST(GhostScenario, ADamagedGhostIsIgnoredWithALogLineAndTheLevelStillPlays)
     {
         Log log;
         auto store = SqliteStore::open(runs.dataDir() / "progress.db", log);
-        const KeyValueStore::Bytes garbage = {'W', 'F', 'G', 1, 1, 200, 1, 2, 3};
+        // A header that promises 200 samples, then three bytes.
+        const KeyValueStore::Bytes garbage = {'W', 'F', 'G', 2, 1, 200, 1, 2, 3};
         store->setBytes("BestGhost1", garbage);
     }
     const std::vector<json> lines = runs.ride("GhostRun/Ghost");

@@ -30,7 +30,8 @@ TEST(GhostTrackTest, ATwoMinuteRideRoundTripsCloselyInAFewKilobytes)
 {
     const GhostTrack ride = lively(2400);
     const std::vector<std::uint8_t> bytes = ride.encode();
-    EXPECT_LT(bytes.size(), 20U * 1024U);
+    // Every channel moves all the time here; a real ride on level 1 codes in about 3 bytes a sample.
+    EXPECT_LT(bytes.size(), 12U * 1024U);
 
     std::string error;
     const auto back = GhostTrack::decode(bytes, error);
@@ -67,12 +68,16 @@ TEST(GhostTrackTest, BrokenBytesAreRefusedWithAReason)
     trailing.push_back(0);
     std::vector<std::uint8_t> wrongMagic = good;
     wrongMagic[0] = 'X';
-    std::vector<std::uint8_t> tooMany = {'W', 'F', 'G', 1, 1, 0xff, 0xff, 0xff, 0x7f};
-    // One sample whose first channel jumps far past any place on the water.
-    std::vector<std::uint8_t> farAway = {'W', 'F', 'G', 1, 1, 1, 0xfe, 0xff, 0xff, 0x0f, 0, 0, 0x80, 0x80, 0x02, 0, 0, 0};
+    std::vector<std::uint8_t> tooMany = {'W', 'F', 'G', 2, 1, 0xff, 0xff, 0xff, 0x7f};
+    // One sample whose first channel jumps far past any place on the water (the rotation
+    // channel beside it is a unit quaternion).
+    std::vector<std::uint8_t> farAway = {'W', 'F', 'G', 2, 1, 1, 0x09, 0xfe, 0xff, 0xff, 0x0f, 0x80, 0x80, 0x02};
+    // A sample that says it carries an eighth channel.
+    std::vector<std::uint8_t> badMask = {'W', 'F', 'G', 2, 1, 1, 0x80};
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
         {"empty", {}},           {"truncated", truncated},  {"trailing byte", trailing}, {"wrong magic", wrongMagic},
-        {"huge count", tooMany}, {"out of range", farAway}, {"unending varint", {'W', 'F', 'G', 1, 0xff, 0xff}},
+        {"huge count", tooMany}, {"out of range", farAway}, {"unending varint", {'W', 'F', 'G', 2, 0xff, 0xff}},
+        {"eighth channel", badMask},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
