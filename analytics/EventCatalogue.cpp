@@ -31,6 +31,26 @@ void levelCompleted(AnalyticsSinks& sinks, std::int32_t level)
     reportCustom(sinks, "Level Completed : {}", level);
 }
 
+void newBest(AnalyticsSinks& sinks, std::int32_t level)
+{
+    reportCustom(sinks, "New Best : {}", level);
+}
+
+void starsEarned(AnalyticsSinks& sinks, std::int32_t level, std::int32_t stars)
+{
+    reportCustom(sinks, "Stars Earned : {} => {}", level, stars);
+}
+
+void ghostRaced(AnalyticsSinks& sinks, std::int32_t level)
+{
+    reportCustom(sinks, "Ghost Raced : {}", level);
+}
+
+void optionSwitched(AnalyticsSinks& sinks, std::string_view option, bool on)
+{
+    reportCustom(sinks, "{} : {}", option, on ? "On" : "Off");
+}
+
 void levelFailed(AnalyticsSinks& sinks, std::int32_t level, std::string_view reason)
 {
     reportCustom(sinks, "Level Failed : {} => Reason : {}", level, reason);

@@ -38,6 +38,14 @@ void ratingInGame(AnalyticsSinks& sinks, std::int32_t stars);
 void agreesToRateOnStore(AnalyticsSinks& sinks);
 /// "NOT Agrees To Rate On Store"
 void notAgreesToRateOnStore(AnalyticsSinks& sinks);
+/// "New Best : <level>"
+void newBest(AnalyticsSinks& sinks, std::int32_t level);
+/// "Stars Earned : <level> => <stars>"
+void starsEarned(AnalyticsSinks& sinks, std::int32_t level, std::int32_t stars);
+/// "Ghost Raced : <level>", when a ride starts against a saved ghost.
+void ghostRaced(AnalyticsSinks& sinks, std::int32_t level);
+/// "<option> : On" or "<option> : Off" for a riding option the player switched.
+void optionSwitched(AnalyticsSinks& sinks, std::string_view option, bool on);
 
 // Progression sink.
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <span>
 #include <system_error>
 
 namespace wf {
@@ -112,6 +113,8 @@ void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const 
         trace.store(key, value);
         if (listener) listener(key, value);
     });
+    store->setBytesWriteObserver(
+        [&trace](std::string_view key, std::span<const std::uint8_t> value) { trace.storeBytes(key, value.size()); });
     engine.setStore(std::move(store));
 }
 

@@ -95,6 +95,15 @@ void Trace::store(std::string_view key, std::int32_t value)
     emit(j);
 }
 
+void Trace::storeBytes(std::string_view key, std::size_t size)
+{
+    if (!jsonLines_) return;
+    auto j = line("store");
+    j["key"] = key;
+    j["bytes"] = size;
+    emit(j);
+}
+
 void Trace::scene(int index)
 {
     if (!jsonLines_) return;

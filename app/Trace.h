@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -28,6 +29,8 @@ public:
     void event(std::string_view sink, std::string_view name, std::string_view param = {}, std::string_view value = {});
     /// A write to the progress store.
     void store(std::string_view key, std::int32_t value);
+    /// A byte value's write: its key and length (the bytes themselves are no use in a trace).
+    void storeBytes(std::string_view key, std::size_t size);
     /// A scene load by build index.
     void scene(int index);
     /// A change of the time scale; a write of the current value is not a change.

@@ -15,6 +15,7 @@
 #include "game/jetski/JetSkiController.h"
 #include "game/level/Checkpoint.h"
 #include "game/level/GameController.h"
+#include "game/level/GhostRun.h"
 #include "game/level/LevelManager.h"
 #include "game/level/StuntBox.h"
 #include "game/level/StuntManager.h"
@@ -30,6 +31,7 @@ void registerGameComponents(ComponentRegistry& registry)
     registry.add<Checkpoint>("Checkpoint");
     registry.add<StuntManager>("StuntManager");
     registry.add<StuntBox>("StuntBox");
+    registry.add<GhostRun>("GhostRun");
 
     // Jet ski.
     registry.add<JetSkiController>("JetSkiController");

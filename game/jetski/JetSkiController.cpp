@@ -137,6 +137,7 @@ void JetSkiController::onStart()
     }
 
     currentHealth = MaxHealth;
+    if (!isAI) ridingOptions_ = RidingOptions::read(engine().store());
     if (hasStuntFeature) {
         if (SceneNode* flip = gc && gc->uic ? gc->uic->BF_button.get() : nullptr) flip->setActive(true);
     }
@@ -182,8 +183,10 @@ void JetSkiController::readInput()
         rideAutopilot();
     } else {
         const Input& input = engine().input();
-        moveVertical = input.axis(Input::Axis::Vertical);
-        moveHorizontal = input.axis(Input::Axis::Horizontal);
+        const RiderSticks sticks = applyRidingOptions(
+            {input.axis(Input::Axis::Vertical), input.axis(Input::Axis::Horizontal)}, input.tilt(), ridingOptions_);
+        moveVertical = sticks.vertical;
+        moveHorizontal = sticks.horizontal;
     }
     if (SoundSource* sound = engineSound.get()) sound->setVolume(clamp01(0.5f * moveVertical));
     const float speed = rb ? glm::length(rb->velocity()) : 0.0f;
@@ -292,6 +295,8 @@ void JetSkiController::JetSkiStopEngine()
     }
     if (rb) rb->setDrag(kIdleDrag);
     if (!isAI && engine().options().autopilot) autopilotReleased_ = true;
+    // Auto-throttle must not ride on past the level's end.
+    ridingOptions_.autoThrottle = false;
 }
 
 // ---------------------------------------------------------------- computer riders

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/jetski/Autopilot.h"
+#include "game/jetski/RidingOptions.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Types.h"
 #include "platform/registry/ComponentRegistry.h"
@@ -213,6 +214,8 @@ private:
     bool autopilotReleased_ = false;
     /// The bot's line and flips, for the player's jet ski under the autopilot.
     Autopilot autopilot_;
+    /// The player's touch options, read when the ride starts.
+    RidingOptions ridingOptions_;
 };
 
 } // namespace wf

@@ -3,6 +3,7 @@
 #include "analytics/EventCatalogue.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/jetski/JetSkiController.h"
+#include "game/level/GhostRun.h"
 #include "game/level/LevelManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/camera/AutoFollowCamera.h"
@@ -15,8 +16,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/ui/TextLabel.h"
+#include "save/LevelRecords.h"
 #include "save/ProgressKeys.h"
 #include "ui/ingame/UIController.h"
+#include "ui/records/LevelRecordCard.h"
 
 #include <fmt/format.h>
 
@@ -53,6 +56,8 @@ void GameController::describe(TypeBuilder<GameController>& t)
         .field("skyBox", &GameController::skyBox)
         .field("sky", &GameController::sky)
         .field("storePageAddress", &GameController::storePageAddress)
+        .field("recordCard", &GameController::recordCard)
+        .field("ghostRun", &GameController::ghostRun)
         .operation("GameStart", &GameController::GameStart)
         .operation("LevelComplete", &GameController::LevelComplete)
         .operation("LevelFailed", &GameController::LevelFailed)
@@ -178,6 +183,23 @@ void GameController::LevelComplete()
     if (uic && uic->levelRewardText) uic->levelRewardText->setText(fmt::format("{} COINS", reward));
 
     analytics::levelCompleted(engine().analytics(), LevelNo);
+    if (level) keepRecord(*level);
+}
+
+void GameController::keepRecord(const LevelManager& level)
+{
+    // A level ended without its countdown (only scripts can) has no time to keep.
+    if (level.raceStartTime() < 0.0) return;
+    Engine& e = engine();
+    const std::int32_t time = level.raceTime();
+    const save::CompletionRecord record =
+        save::recordCompletion(e.store(), LevelNo, time, level.starsFor(time), e.log());
+    if (record.isNewBest) {
+        if (GhostRun* ghost = ghostRun.get()) ghost->SaveRide();
+        analytics::newBest(e.analytics(), LevelNo);
+    }
+    analytics::starsEarned(e.analytics(), LevelNo, record.stars);
+    if (LevelRecordCard* card = recordCard.get()) card->show(record);
 }
 
 void GameController::LevelFailed(const std::string& s)

@@ -12,6 +12,8 @@ namespace wf {
 
 class AutoFollowCamera;
 class Camera;
+class GhostRun;
+class LevelRecordCard;
 class JetSkiController;
 class LevelManager;
 class LookAtTarget;
@@ -74,6 +76,10 @@ public:
     Handle<SkySettings> sky;
     /// The game's store page, opened by RateUs().
     std::string storePageAddress;
+    /// Optional: the completion card's time, best and stars.
+    Handle<LevelRecordCard> recordCard;
+    /// Optional: records the ride and keeps it when it sets a new best.
+    Handle<GhostRun> ghostRun;
 
     void onCreate() override;
     void onPhysicsStep() override;
@@ -98,11 +104,14 @@ public:
     /// The chosen jet ski's controller, or nullptr.
     [[nodiscard]] JetSkiController* currentRider() const;
     [[nodiscard]] bool isCompleted() const { return isCompleted_; }
+    /// True once the level is completed or failed.
+    [[nodiscard]] bool hasLevelEnded() const { return isCompleted_ || isFailed_; }
 
 private:
     void placeChosenJetSki();
     void pointCamerasAt(SceneNode& boat);
     void pickSky();
+    void keepRecord(const LevelManager& level);
 
     bool isFailed_ = false;
     bool isCompleted_ = false;

@@ -13,6 +13,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace wf {
 
 namespace {
@@ -43,6 +46,8 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t)
         .field("GameStartEvents", &LevelManager::GameStartEvents)
         .field("isStarted", &LevelManager::isStarted)
         .field("hasCutscene", &LevelManager::hasCutscene)
+        .field("ThreeStarsTimeLeft", &LevelManager::ThreeStarsTimeLeft)
+        .field("TwoStarsTimeLeft", &LevelManager::TwoStarsTimeLeft)
         .operation("StartRace", &LevelManager::StartRace)
         .operation("CheckPointTaken", &LevelManager::CheckPointTaken)
         .operation("UpdateCheckPointText", &LevelManager::UpdateCheckPointText)
@@ -80,7 +85,29 @@ void LevelManager::StartRace()
 void LevelManager::StartPasengerTimer()
 {
     if (uic && uic->timerText) uic->timerText->node().setActive(true);
+    if (raceStartTime_ < 0.0) raceStartTime_ = engine().time().time();
     startSequence(kCountdownName);
+}
+
+std::int32_t LevelManager::raceTime() const
+{
+    if (raceStartTime_ < 0.0) return 0;
+    return static_cast<std::int32_t>(std::lround((engine().time().time() - raceStartTime_) * 100.0));
+}
+
+std::int32_t LevelManager::starsFor(std::int32_t timeUsed) const
+{
+    const std::int32_t allowed = TimeToDrop * 100;
+    const std::int32_t three = ThreeStarsTimeLeft >= 0 ? ThreeStarsTimeLeft * 100 : allowed / 2;
+    const std::int32_t two = TwoStarsTimeLeft >= 0 ? TwoStarsTimeLeft * 100 : allowed / 4;
+    return starsForTimeLeft(allowed - timeUsed, two, std::max(two, three));
+}
+
+std::int32_t LevelManager::starsForTimeLeft(std::int32_t timeLeft, std::int32_t twoStars, std::int32_t threeStars)
+{
+    if (timeLeft >= threeStars) return 3;
+    if (timeLeft >= twoStars) return 2;
+    return 1;
 }
 
 void LevelManager::CheckPointTaken()

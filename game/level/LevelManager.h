@@ -65,6 +65,10 @@ public:
     /// Set by StartRace().
     bool isStarted = false;
     bool hasCutscene = false;
+    /// Countdown seconds that must be left at completion for three and for two stars (any
+    /// completion earns one). Below 0: half and a quarter of TimeToDrop.
+    std::int32_t ThreeStarsTimeLeft = -1;
+    std::int32_t TwoStarsTimeLeft = -1;
 
     /// Level setup: the labels, the stunt label's visibility and the recommendation panel.
     void onStart() override;
@@ -87,6 +91,16 @@ public:
     /// Whole seconds the countdown has left (below 0 once it ran out).
     [[nodiscard]] std::int32_t secondsLeft() const { return TimeToDrop - _f_timerofpassenger_; }
 
+    /// Scaled game time at which the first countdown started, or a negative value before.
+    [[nodiscard]] double raceStartTime() const { return raceStartTime_; }
+    /// Countdown time used so far, in hundredths of a second; 0 before the start.
+    [[nodiscard]] std::int32_t raceTime() const;
+    /// Stars (1 to 3) for a completion after `timeUsed` hundredths of this level's countdown.
+    [[nodiscard]] std::int32_t starsFor(std::int32_t timeUsed) const;
+    /// The rule behind starsFor, all in hundredths.
+    [[nodiscard]] static std::int32_t starsForTimeLeft(std::int32_t timeLeft, std::int32_t twoStars,
+                                                       std::int32_t threeStars);
+
 private:
     [[nodiscard]] std::string taskAt(std::int32_t taken) const;
     void setLabel(const Handle<TextLabel>& label, std::string text) const;
@@ -94,6 +108,7 @@ private:
     void stopRiderEngine() const;
 
     std::int32_t _f_timerofpassenger_ = 0;
+    double raceStartTime_ = -1.0;
 };
 
 } // namespace wf

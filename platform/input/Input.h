@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -56,6 +58,15 @@ public:
         rawAxes_[index] = v;
     }
 
+    /// Steering from tilting the device, in [-1, 1] (full lock left to right), or nothing when
+    /// the device cannot tell (no sensor, or none reported yet). A backend with an orientation
+    /// sensor (the browser on a phone) writes it; others leave it empty.
+    [[nodiscard]] std::optional<float> tilt() const { return tilt_; }
+    /// Clamped to [-1, 1]; a value that is not a number counts as level (0).
+    void setTilt(float value) { tilt_ = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f; }
+    /// The sensor went away.
+    void clearTilt() { tilt_.reset(); }
+
     /// True during the frame the key went down.
     [[nodiscard]] bool keyDown(Key key) const { return valid(key) && down_[static_cast<std::size_t>(key)]; }
     /// Marks the key as down for the coming frame; a value that names no key is ignored.
@@ -76,6 +87,7 @@ private:
     std::array<float, static_cast<std::size_t>(Axis::Count)> axes_{};
     std::array<float, static_cast<std::size_t>(Axis::Count)> rawAxes_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
+    std::optional<float> tilt_;
 };
 
 } // namespace wf

@@ -221,8 +221,9 @@ TEST(HeadlessFrontend, TheWholeLoopFromAColdStartBackToTheShowroom)
         if (type == "error") story.push_back("error " + l["text"].get<std::string>());
     }
     EXPECT_THAT(story, ElementsAre("scene 0", "MainMenu Splash", "Play Clicked", "1 Selected", "LevelProgression Started",
-                                   "Level Started : 1", "scene 1", "Level Completed : 1", "LevelProgression Completed",
-                                   "LevelProgression Next", "scene 0", "MainMenu Splash"));
+                                   "Level Started : 1", "scene 1", "Level Completed : 1", "New Best : 1",
+                                   "Stars Earned : 1 => 3", "LevelProgression Completed", "LevelProgression Next",
+                                   "scene 0", "MainMenu Splash"));
     EXPECT_EQ(r.got("UI/LevelComplete", 42.0)["active"], true);
     EXPECT_EQ(r.got("Mainmenu/BSPanel", 53.0)["active"], true) << "the next-level choice lands in the showroom";
     const json menu = r.got("Mainmenu:MainMenuController", 53.0);

@@ -5,6 +5,9 @@
 #include "ui/ingame/HudReadouts.h"
 #include "ui/ingame/OnScreenJoystick.h"
 #include "ui/ingame/UIController.h"
+#include "ui/records/LevelRecordCard.h"
+#include "ui/records/LevelRecordTiles.h"
+#include "ui/records/OptionToggle.h"
 
 namespace wf {
 
@@ -14,6 +17,9 @@ void registerInGameComponents(ComponentRegistry& registry)
     registry.add<HudReadouts>("HudReadouts");
     registry.add<BackButton>("BackButton");
     registry.add<OnScreenJoystick>("OnScreenJoystick");
+    registry.add<LevelRecordCard>("LevelRecordCard");
+    registry.add<LevelRecordTiles>("LevelRecordTiles");
+    registry.add<OptionToggle>("OptionToggle");
 }
 
 } // namespace wf

@@ -3,6 +3,7 @@
 #include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelManager.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TweenPanel.h"
@@ -170,6 +171,68 @@ TEST(LevelRecommendation, OpensAtSetupForALowerModelAndTogglesAtATimeOut)
         scene.runFor(1.05f);
         EXPECT_EQ(panel.isOpen(), c.openAfterTimeOut);
     }
+}
+
+} // namespace
+} // namespace wf::test
+
+// ---------------------------------------------------------------- stars and the ride's time
+
+namespace wf::test {
+namespace {
+
+TEST(LevelStars, ThresholdsCountTheCountdownLeftAndDefaultToHalfAndAQuarter)
+{
+    struct Case {
+        int timeToDrop;
+        int threeStarsLeft;
+        int twoStarsLeft;
+        std::int32_t timeUsed;
+        std::int32_t stars;
+    };
+    const Case cases[] = {
+        // 60 s, thresholds from the level data: 30 s left for three, 10 s for two.
+        {60, 30, 10, 3000, 3},
+        {60, 30, 10, 3001, 2},
+        {60, 30, 10, 5000, 2},
+        {60, 30, 10, 5001, 1},
+        {60, 30, 10, 6100, 1}, // past the countdown: still a completion
+        {60, 30, 10, 0, 3},
+        // Defaults from a 40 s countdown: 20 s and 10 s left.
+        {40, -1, -1, 2000, 3},
+        {40, -1, -1, 2001, 2},
+        {40, -1, -1, 3000, 2},
+        {40, -1, -1, 3001, 1},
+        // Three-star threshold below the two-star one: it cannot be easier than two.
+        {60, 5, 20, 4000, 3},
+        {60, 5, 20, 4001, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} s, {} / {} left, {} used", c.timeToDrop, c.threeStarsLeft, c.twoStarsLeft,
+                                 c.timeUsed));
+        GameplayScene scene;
+        scene.load({countdownOf(c.timeToDrop)});
+        LevelManager& level = scene.level(1);
+        level.ThreeStarsTimeLeft = c.threeStarsLeft;
+        level.TwoStarsTimeLeft = c.twoStarsLeft;
+        EXPECT_EQ(level.starsFor(c.timeUsed), c.stars);
+    }
+}
+
+TEST(LevelStars, ACompletedRideKeepsItsCountdownTimeAndStars)
+{
+    GameplayScene scene;
+    scene.load({countdownOf(10)});
+    scene.runFor(2.0f); // before the start: not part of the ride's time
+    scene.gc().GameStart();
+    scene.runFor(6.0f);
+    for (int i = 1; i <= 3; ++i) scene.enter(i);
+
+    const KeyValueStore& store = scene.engine.store();
+    EXPECT_NEAR(store.getInt("BestTime1"), 600, 2);
+    EXPECT_EQ(store.getInt("BestStars1"), 2) << "4 s of 10 left: above a quarter, below half";
+    EXPECT_THAT(scene.names(AnalyticsSink::Custom),
+                ElementsAre("Level Started : 1", "Level Completed : 1", "New Best : 1", "Stars Earned : 1 => 2"));
 }
 
 } // namespace

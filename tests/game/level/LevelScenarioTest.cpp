@@ -73,8 +73,9 @@ TEST(LevelScenario, StuntLevelCompletesWithTheChainAndAStunt)
 {
     HeadlessRun run(stuntLevelScript(true), "--set LevelNo=2 --set currentLevel=2 --set SelectedBoat=2 --set JetSki2=0");
     ASSERT_EQ(run.status(), 0) << run.raw();
-    EXPECT_THAT(run.events(true), ElementsAre("custom: Level Started : 2", "custom: Level Completed : 2",
-                                          "progression: LevelProgression | Completed = Level2"))
+    EXPECT_THAT(run.events(true),
+                ElementsAre("custom: Level Started : 2", "custom: Level Completed : 2", "custom: New Best : 2",
+                            "custom: Stars Earned : 2 => 3", "progression: LevelProgression | Completed = Level2"))
         << run.raw();
     EXPECT_EQ(run.got("UI/InGame/CheckPoints:TextLabel"), "4 / 4");
     EXPECT_EQ(run.got("UI/InGame/Stunts:TextLabel"), "1 / 1");

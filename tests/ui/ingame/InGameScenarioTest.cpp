@@ -35,6 +35,7 @@ TEST(InGameScenario, PauseResumeRideLevelOneThenBackAndNo)
 )");
     ASSERT_EQ(run.status(), 0) << run.raw();
     EXPECT_THAT(run.events(), ElementsAre("Level Started : 1", "Game Paused Level : 1", "Level Completed : 1",
+                                          "New Best : 1", "Stars Earned : 1 => 3",
                                           "LevelProgression | Completed = Level0"))
         << run.raw();
     EXPECT_THAT(run.timeScales(), ElementsAre("1.0: 0", "2.0: 1", "9.0: 0", "11.0: 1")) << run.raw();
