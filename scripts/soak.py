@@ -29,7 +29,6 @@ CALLS = [
     "@MainMenuController HighQ",
     "@MainMenuController BackToMM",
     "@GameController GameStart",
-    "@UIController GamePause",
     "@UIController IntroPanel",
 ]
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehavior")
@@ -46,6 +45,10 @@ def write_script(path, seconds, rng):
             lines.append(f"{t:.2f} axis Horizontal {rng.uniform(-1, 1):.2f}")
         elif roll < 0.70:
             lines.append(f"{t:.2f} axis Vertical {rng.uniform(-1, 1):.2f}")
+        elif roll < 0.72:
+            # A pause, and the player comes back a few seconds later.
+            lines.append(f"{t:.2f} call @UIController GamePause true")
+            lines.append(f"{t + rng.uniform(1.0, 5.0):.2f} call @UIController GamePause false")
         elif roll < 0.75:
             # The exit question pauses the game; the player says no a moment later.
             lines.append(f"{t:.2f} key Escape")
@@ -56,7 +59,11 @@ def write_script(path, seconds, rng):
             # Either way round, so the run keeps crossing scene loads whatever it is in now.
             if to_level:
                 lines.append(f"{t:.2f} call @MainMenuController LevelSelect {rng.randint(1, 15)}")
-                lines.append(f"{t + 1:.2f} call @UIController RestartLevel")
+                # Past the brief, so the level is ridden, and now and then ridden again from the start.
+                lines.append(f"{t + 4:.2f} call @GameController GameStart")
+                if rng.random() < 0.3:
+                    lines.append(f"{t + 30:.2f} call @UIController RestartLevel")
+                    lines.append(f"{t + 34:.2f} call @GameController GameStart")
             else:
                 lines.append(f"{t:.2f} call @UIController GoToMM")
             to_level = not to_level
