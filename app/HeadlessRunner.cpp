@@ -50,7 +50,8 @@ int HeadlessRunner::run()
     double now = 0.0;
     Trace trace(options_.trace, out_, err_);
     trace.setClock([&now] { return now; });
-    Engine engine(EngineOptions{.headless = true, .seed = options_.seed, .autopilot = options_.autopilot});
+    Engine engine(
+        EngineOptions{.headless = true, .seed = options_.seed, .autopilot = options_.autopilot, .particles = false});
     connectGame(engine, trace, options_, files.scenes, Browser::headlessLauncher(), prepare_);
     if (!startGame(engine, options_)) {
         return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));

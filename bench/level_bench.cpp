@@ -135,7 +135,7 @@ struct Game {
 
     bool open(const fs::path& dataRoot, std::string& error)
     {
-        engine = std::make_unique<Engine>(EngineOptions{.headless = true, .seed = 7, .autopilot = true});
+        engine = std::make_unique<Engine>(EngineOptions{.headless = true, .seed = 7, .autopilot = true, .particles = false});
         engine->log().setSink([](std::string_view) {}); // no sound clips are loaded here
         registerGameModules(engine->registry());
         engine->setSceneBuilder(1, "gameplay", sceneFileBuilder(*engine, dataRoot, "scenes/gameplay.json"));

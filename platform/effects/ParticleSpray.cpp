@@ -51,6 +51,7 @@ bool ParticleSpray::emit(int count)
 void ParticleSpray::spawn(std::int64_t count)
 {
     emittedCount_ += count;
+    if (!engine().options().particles) return;
     const auto room = static_cast<std::int64_t>(maxParticles()) - static_cast<std::int64_t>(particles_.size());
     const std::int64_t made = count < room ? count : (room > 0 ? room : 0);
     const SceneNode& n = node();
@@ -59,11 +60,11 @@ void ParticleSpray::spawn(std::int64_t count)
     for (std::int64_t i = 0; i < made; ++i) {
         Particle p;
         p.position = origin;
-        p.velocity = velocity + Vec3{random_.range(-randomVelocity_.x, randomVelocity_.x),
-                                     random_.range(-randomVelocity_.y, randomVelocity_.y),
-                                     random_.range(-randomVelocity_.z, randomVelocity_.z)};
-        p.lifetime = nonNegative(random_.range(minLifetime_, maxLifetime_));
-        p.size = nonNegative(random_.range(minSize_, maxSize_));
+        p.velocity = velocity + Vec3{looks_.range(-randomVelocity_.x, randomVelocity_.x),
+                                     looks_.range(-randomVelocity_.y, randomVelocity_.y),
+                                     looks_.range(-randomVelocity_.z, randomVelocity_.z)};
+        p.lifetime = nonNegative(looks_.range(minLifetime_, maxLifetime_));
+        p.size = nonNegative(looks_.range(minSize_, maxSize_));
         particles_.push_back(p);
     }
 }

@@ -14,14 +14,16 @@ namespace wf {
 
 /// A particle emitter: bursts on demand and, while `emitting`, a steady stream of
 /// (minEmission + maxEmission) / 2 particles per second of scaled time (so sprays stand still
-/// while the game is paused). The particles themselves are simulated here, headless too, so
-/// the window build only draws particles(): each starts at the node's position with the
+/// while the game is paused). The particles themselves are simulated here, so the window build
+/// only draws particles(); in an engine made without particles (the headless game) the spray
+/// only counts what it emits, with the same counts. Each starts at the node's position with the
 /// node-relative `localVelocity` plus a random part within +-`randomVelocity`, falls with
 /// `gravity` (m/s^2) and lives a random lifetime in minLifetime..maxLifetime.
 ///
 /// Only an enabled spray on an active node emits; disabling it (or deactivating the node)
-/// clears its particles. The spray draws its random numbers from its own generator, never the
-/// engine's, so effects cannot change the game's seeded run.
+/// clears its particles. The spray draws its random numbers from its own generators, never the
+/// engine's, so effects cannot change the game's seeded run; burst sizes and the particles'
+/// looks come from separate ones, so skipping the particles leaves the counts as they were.
 class ParticleSpray : public Component {
 public:
     struct Particle {
@@ -89,6 +91,7 @@ private:
     std::int64_t emittedCount_ = 0;
     int burstCount_ = 0;
     Random random_{0x5EED, 7};
+    Random looks_{0x5EED, 8};
 };
 
 } // namespace wf

@@ -185,6 +185,7 @@ bool Engine::performLoad(int buildIndex)
         log_.writef("Scene {} ({}) could not be loaded; staying in the current scene", buildIndex, it->second.name);
         return false;
     }
+    for (std::size_t i = 0; i < next->rootCount(); ++i) physics_->prepare(*next->root(i));
     while (active_->rootCount() > 0) {
         destroyNodeNow(*active_->root(active_->rootCount() - 1));
     }

@@ -30,6 +30,9 @@ struct EngineOptions {
     std::uint64_t seed = 0;
     /// The player's jet ski rides itself toward its waypoints (headless tools and tests).
     bool autopilot = false;
+    /// Sprays keep their particles; where nothing draws them (the headless game) they only
+    /// count what they emit, which keeps the same figures.
+    bool particles = true;
 };
 
 /// The engine: clock, input, scenes, lifecycle, sequences, physics and the services game code

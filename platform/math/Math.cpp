@@ -90,40 +90,53 @@ Quat eulerToQuat(Vec3 degrees) {
            angleAxis(degrees.z, kVecForward);
 }
 
-Vec3 quatToEuler(Quat q) {
+namespace {
+
+/// The elements mRC (row, column) of R = Ry(b) Rx(a) Rz(c) that the angles need:
+///   m12 = -sin a,  m02 = sin b cos a,  m22 = cos b cos a,
+///   m10 = cos a sin c,  m11 = cos a cos c,
+///   and, with c = 0: m00 = cos b,  m20 = -sin b.
+struct EulerTerms {
+    double m00, m02, m10, m11, m12, m20, m22;
+
+    /// Looking straight down or up: y and z turn about the same axis.
+    [[nodiscard]] bool gimbal() const { return m10 * m10 + m11 * m11 < kGimbalCos * kGimbalCos; }
+    /// With gimbal(), the whole turn goes to y; the first column is then (cos b, 0, -sin b).
+    [[nodiscard]] float yaw() const
+    {
+        return wrap360((gimbal() ? std::atan2(-m20, m00) : std::atan2(m02, m22)) * kRadToDegD);
+    }
+};
+
+/// False for the zero quaternion, which has no angles.
+bool eulerTerms(Quat q, EulerTerms& t) {
     const double w = q.w;
     const double x = q.x;
     const double y = q.y;
     const double z = q.z;
     const double n2 = w * w + x * x + y * y + z * z;
-    if (n2 == 0.0) {
-        return Vec3{0.0f};
-    }
+    if (n2 == 0.0) return false;
     const double s = 2.0 / n2;  // normalises on the fly
-    // Elements mRC (row, column) of R = Ry(b) Rx(a) Rz(c) that the angles need:
-    //   m12 = -sin a,  m02 = sin b cos a,  m22 = cos b cos a,
-    //   m10 = cos a sin c,  m11 = cos a cos c,
-    //   and, with c = 0: m00 = cos b,  m20 = -sin b.
-    const double m00 = 1.0 - s * (y * y + z * z);
-    const double m02 = s * (x * z + w * y);
-    const double m10 = s * (x * y + w * z);
-    const double m11 = 1.0 - s * (x * x + z * z);
-    const double m12 = s * (y * z - w * x);
-    const double m20 = s * (x * z - w * y);
-    const double m22 = 1.0 - s * (x * x + y * y);
-
-    const double cosA = std::hypot(m10, m11);
-    if (cosA < kGimbalCos) {
-        // Looking straight down or up: y and z turn about the same axis, so
-        // give the whole turn to y. The first column is then (cos b, 0, -sin b).
-        const double pitch = m12 < 0.0 ? 90.0 : -90.0;
-        return {wrap360(pitch), wrap360(std::atan2(-m20, m00) * kRadToDegD), 0.0f};
-    }
-    return {wrap360(std::atan2(-m12, cosA) * kRadToDegD), wrap360(std::atan2(m02, m22) * kRadToDegD),
-            wrap360(std::atan2(m10, m11) * kRadToDegD)};
+    t = {1.0 - s * (y * y + z * z), s * (x * z + w * y), s * (x * y + w * z), 1.0 - s * (x * x + z * z),
+         s * (y * z - w * x),       s * (x * z - w * y), 1.0 - s * (x * x + y * y)};
+    return true;
 }
 
-float yawOf(Quat q) { return quatToEuler(q).y; }
+} // namespace
+
+Vec3 quatToEuler(Quat q) {
+    EulerTerms t{};
+    if (!eulerTerms(q, t)) return Vec3{0.0f};
+    if (t.gimbal()) return {wrap360(t.m12 < 0.0 ? 90.0 : -90.0), t.yaw(), 0.0f};
+    return {wrap360(std::atan2(-t.m12, std::hypot(t.m10, t.m11)) * kRadToDegD), t.yaw(),
+            wrap360(std::atan2(t.m10, t.m11) * kRadToDegD)};
+}
+
+// Headings are read every physics step: one arc tangent, not three and a square root.
+float yawOf(Quat q) {
+    EulerTerms t{};
+    return eulerTerms(q, t) ? t.yaw() : 0.0f;
+}
 
 float yawOfDirection(Vec3 dir) {
     const float yaw = toDegrees(std::atan2(dir.x, dir.z));

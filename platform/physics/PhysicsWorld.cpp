@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/bullet/BulletWorld.h"
 #include "platform/physics/bullet/ContactDispatcher.h"
+#include "platform/scene/SceneNode.h"
 
 namespace wf {
 
@@ -29,6 +30,14 @@ void PhysicsWorld::setGravity(Vec3 g)
 {
     gravity_ = g;
     world_->setGravity(g);
+}
+
+void PhysicsWorld::prepare(const SceneNode& root)
+{
+    for (std::size_t i = 0; i < root.componentCount(); ++i) {
+        if (const auto* collider = dynamic_cast<const Collider*>(&root.component(i))) world_->prepare(*collider);
+    }
+    for (std::size_t i = 0; i < root.childCount(); ++i) prepare(*root.child(i));
 }
 
 void PhysicsWorld::setContactListener(ContactListener* listener) { dispatcher_->setListener(listener); }

@@ -11,6 +11,7 @@ class Engine;
 class Collider;
 class ContactListener;
 class RigidBody;
+class SceneNode;
 
 namespace detail {
 class BulletWorld;
@@ -51,6 +52,10 @@ public:
     /// m/s², (0, −9.81, 0) at start; applies to bodies that use gravity.
     [[nodiscard]] Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
+
+    /// Builds ahead the shapes of every collider under `root`, active or not, so switching one on
+    /// later costs no shape building; the engine calls it for each scene it loads.
+    void prepare(const SceneNode& root);
 
     /// Not owned; nullptr removes it.
     void setContactListener(ContactListener* listener);

@@ -177,9 +177,40 @@ Vec3 SceneNode::localEulerAngles() const { return quatToEuler(localRotation_); }
 
 void SceneNode::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
 
-Vec3 SceneNode::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+void SceneNode::markWorldStale()
+{
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (const auto& c : children_) c->markWorldStale();
+}
 
-Quat SceneNode::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void SceneNode::refreshWorld() const
+{
+    if (!worldStale_) return;
+    if (parent_) {
+        parent_->refreshWorld();
+        // The same sums as walking the chain on every call, so cached poses are bit for bit
+        // those of before.
+        worldPosition_ = parent_->transformPoint(localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    }
+    worldStale_ = false;
+}
+
+Vec3 SceneNode::position() const
+{
+    refreshWorld();
+    return worldPosition_;
+}
+
+Quat SceneNode::rotation() const
+{
+    refreshWorld();
+    return worldRotation_;
+}
 
 void SceneNode::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 

@@ -130,7 +130,14 @@ private:
     friend class Engine;
     friend class Scene;
 
-    void touchTransform() { ++transformRevision_; }
+    /// After a change of this node's own transform: its world pose and its subtree's are stale.
+    void touchTransform()
+    {
+        ++transformRevision_;
+        markWorldStale();
+    }
+    void markWorldStale();
+    void refreshWorld() const;
     void propagateActivation(bool becameActive);
 
     Scene* scene_;
@@ -144,6 +151,11 @@ private:
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     std::uint64_t transformRevision_ = 0;
+    // The world pose, computed on demand. A node is refreshed only after its parent, so a
+    // stale node's descendants are all stale too and marking stops where a subtree already is.
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldStale_ = true;
     std::vector<std::unique_ptr<SceneNode>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

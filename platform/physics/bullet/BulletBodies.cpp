@@ -76,7 +76,7 @@ void BulletWorld::rebuildBody(BodyRecord& body)
         ColliderRecord* c = body.children[i];
         c->childIndex = static_cast<int>(i);
         c->participant = Participant{&body, nullptr, body.motion, false, false};
-        body.compound->addChildShape(shift * c->local, c->shape.get());
+        body.compound->addChildShape(shift * c->local, c->shape);
     }
     if (body.children.empty()) {
         if (!body.placeholder) body.placeholder = std::make_unique<btSphereShape>(kPlaceholderRadius);
@@ -135,7 +135,7 @@ void BulletWorld::rebuildBody(BodyRecord& body)
         c->participant = Participant{&body, c, body.motion, true, false};
         if (!c->object) c->object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *c->object;
-        o.setCollisionShape(c->shape.get());
+        o.setCollisionShape(c->shape);
         o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o.setUserPointer(&c->participant);
         o.setWorldTransform(worldPose(node) * c->local);

@@ -12,13 +12,26 @@
 #include <numbers>
 
 namespace wf::detail {
+namespace {
+
+std::unique_ptr<btBoxShape> makeBox(Vec3 half)
+{
+    auto box = std::make_unique<btBoxShape>(toBt(half));
+    // The box keeps its outer size; its rounding must fit inside it.
+    box->setMargin(std::min({0.04f, 0.25f * half.x, 0.25f * half.y, 0.25f * half.z}));
+    box->initializePolyhedralFeatures();
+    return box;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ shapes
 
 bool BulletWorld::buildShape(ColliderRecord& record)
 {
     Collider& c = *record.collider;
-    record.shape.reset();
+    record.shape = nullptr;
+    record.ownShape.reset();
     record.mesh.reset();
     record.shapeDirty = false;
     bool clamped = false;
@@ -28,18 +41,18 @@ bool BulletWorld::buildShape(ColliderRecord& record)
         const Vec3 size{atLeast(s.x, kMinDimension, clamped), atLeast(s.y, kMinDimension, clamped),
                         atLeast(s.z, kMinDimension, clamped)};
         const Vec3 half = size * 0.5f;
-        auto box = std::make_unique<btBoxShape>(toBt(half));
         record.minHalfExtent = std::min({half.x, half.y, half.z});
-        // The box keeps its outer size; its rounding must fit inside it.
-        box->setMargin(std::min(0.04f, 0.25f * record.minHalfExtent));
-        box->initializePolyhedralFeatures();
         record.volume = size.x * size.y * size.z;
-        record.shape = std::move(box);
+        record.shape = sharedBox(half);
+        if (!record.shape) {
+            record.ownShape = makeBox(half);
+            record.shape = record.ownShape.get();
+        }
         break;
     }
     case ColliderShape::Sphere: {
         const float r = atLeast(static_cast<const SphereCollider&>(c).radius(), kMinDimension, clamped);
-        record.shape = std::make_unique<btSphereShape>(r);
+        record.ownShape = std::make_unique<btSphereShape>(r);
         record.minHalfExtent = r;
         record.volume = 4.0f / 3.0f * std::numbers::pi_v<float> * r * r * r;
         break;
@@ -53,9 +66,9 @@ bool BulletWorld::buildShape(ColliderRecord& record)
             log_.writef("CapsuleCollider on '{}': direction {} is not 0, 1 or 2; using 1 (y)", c.node().path(), axis);
             axis = 1;
         }
-        if (axis == 0) record.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-        else if (axis == 2) record.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-        else record.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+        if (axis == 0) record.ownShape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+        else if (axis == 2) record.ownShape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        else record.ownShape = std::make_unique<btCapsuleShape>(r, cylinder);
         record.minHalfExtent = r;
         record.volume = std::numbers::pi_v<float> * r * r * (cylinder + 4.0f / 3.0f * r);
         break;
@@ -102,7 +115,7 @@ bool BulletWorld::buildShape(ColliderRecord& record)
             for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
                 if (valid(t)) mesh->addTriangleIndices(triangles[t], triangles[t + 1], triangles[t + 2]);
             }
-            record.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
+            record.ownShape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
             record.mesh = std::move(mesh);
         } else {
             auto hull = std::make_unique<btConvexHullShape>();
@@ -116,7 +129,7 @@ bool BulletWorld::buildShape(ColliderRecord& record)
             hull->optimizeConvexHull();
             hull->setMargin(kHullMargin);
             hull->initializePolyhedralFeatures();
-            record.shape = std::move(hull);
+            record.ownShape = std::move(hull);
         }
         const btVector3 extent = (hi - lo) * 0.5f;
         record.minHalfExtent = std::max(kMinDimension, std::min({extent.x(), extent.y(), extent.z()}));
@@ -127,7 +140,26 @@ bool BulletWorld::buildShape(ColliderRecord& record)
     if (clamped) {
         log_.writef("{} on '{}' has a size below 1 mm; using 1 mm", shapeName(c.shape()), c.node().path());
     }
+    if (!record.shape) record.shape = record.ownShape.get();
     return record.shape != nullptr;
+}
+
+btBoxShape* BulletWorld::sharedBox(Vec3 half)
+{
+    for (const SharedBox& box : boxes_) {
+        if (box.half == half) return box.shape.get();
+    }
+    if (boxes_.size() >= kMaxSharedBoxes) return nullptr;
+    return boxes_.emplace_back(SharedBox{half, makeBox(half)}).shape.get();
+}
+
+void BulletWorld::prepare(const Collider& collider)
+{
+    if (collider.shape() != ColliderShape::Box) return;
+    const Vec3 s = static_cast<const BoxCollider&>(collider).size();
+    bool clamped = false; // said when the collider is enabled
+    (void)sharedBox(Vec3{atLeast(s.x, kMinDimension, clamped), atLeast(s.y, kMinDimension, clamped),
+                         atLeast(s.z, kMinDimension, clamped)} * 0.5f);
 }
 
 void BulletWorld::buildStatic(ColliderRecord& record)
@@ -137,7 +169,7 @@ void BulletWorld::buildStatic(ColliderRecord& record)
     if ((record.shapeDirty || !record.shape) && !buildShape(record)) return;
     if (!record.object) record.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *record.object;
-    o.setCollisionShape(record.shape.get());
+    o.setCollisionShape(record.shape);
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                         (record.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o.setFriction(kFriction);

@@ -55,7 +55,8 @@ struct ColliderRecord {
     bool placed = false;     ///< owner decided and the shape is in the world
     bool shapeDirty = true;  ///< dimensions changed since the shape was built
 
-    std::unique_ptr<btCollisionShape> shape;
+    btCollisionShape* shape = nullptr; ///< ownShape, or a box of the world's shared set
+    std::unique_ptr<btCollisionShape> ownShape;
     std::unique_ptr<btTriangleMesh> mesh;
     float volume = 0.0f;
     float minHalfExtent = 0.0f;
@@ -114,6 +115,9 @@ public:
     /// The caller drops the collider's contacts through the tracker first (and reports them).
     void remove(Collider& collider);
     void shapeChanged(Collider& collider);
+    /// Builds the boxes of `collider` ahead of its first enable, so a gate that switches on
+    /// mid-level finds its shape ready; for colliders of a freshly loaded scene.
+    void prepare(const Collider& collider);
 
     void setGravity(Vec3 g) { gravity_ = g; }
 
@@ -138,6 +142,9 @@ private:
     void place(ColliderRecord& record, BodyRecord* owner);
     void unplace(ColliderRecord& record);
     bool buildShape(ColliderRecord& record);
+    /// The shared box of these half extents (a box never changes once built), or nullptr when
+    /// the set is full.
+    btBoxShape* sharedBox(Vec3 half);
     void buildStatic(ColliderRecord& record);
     void rebuildBody(BodyRecord& body);
     void removeBodyFromWorld(BodyRecord& body);
@@ -165,6 +172,14 @@ private:
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// Boxes by half extents: building one's contact features costs about a hundred
+    /// allocations, and levels repeat a handful of sizes (gates, hulls, barrels).
+    struct SharedBox {
+        Vec3 half;
+        std::unique_ptr<btBoxShape> shape;
+    };
+    std::vector<SharedBox> boxes_;
+    static constexpr std::size_t kMaxSharedBoxes = 512;
     std::uint32_t nextSerial_ = 1;
     bool structureDirty_ = false;
     bool ownershipDirty_ = false;

@@ -12,6 +12,26 @@ namespace {
 /// Reported depth for shapes whose cores overlap: the trigger only cares that they do.
 constexpr btScalar kInsideDepth = -0.01f;
 
+/// Whether `other`'s bounding box lies inside the core of a box: then the cores overlap and the
+/// distance query would only say so. A jet ski in the water volume is this case every step.
+bool insideBoxCore(const btConvexShape& box, const btTransform& boxPose, const btConvexShape& other,
+                   const btTransform& otherPose)
+{
+    if (box.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 lo;
+    btVector3 hi;
+    other.getAabb(otherPose, lo, hi);
+    const btVector3 centre = boxPose.invXform((lo + hi) * btScalar(0.5));
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    const btMatrix3x3& basis = boxPose.getBasis(); // columns: the box's axes in the world
+    const btVector3 core = static_cast<const btBoxShape&>(box).getHalfExtentsWithoutMargin();
+    for (int axis = 0; axis < 3; ++axis) {
+        const btVector3 along = basis.getColumn(axis).absolute();
+        if (btFabs(centre[axis]) + along.dot(half) > core[axis]) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TriggerAlgorithm::TriggerAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
@@ -39,6 +59,10 @@ void TriggerAlgorithm::processCollision(const btCollisionObjectWrapper* body0, c
     btVector3 normalOnB(0, 1, 0);
     btVector3 pointOnB = pose1.getOrigin();
     btScalar depth = kInsideDepth;
+    if (insideBoxCore(*shape0, pose0, *shape1, pose1) || insideBoxCore(*shape1, pose1, *shape0, pose0)) {
+        result->addContactPoint(normalOnB, pointOnB, depth);
+        return;
+    }
     // The query measures between the shapes' cores; their margins are the rest of the skin.
     if (btGjkEpaSolver2::Distance(shape0, pose0, shape1, pose1, pose1.getOrigin() - pose0.getOrigin(), distance)) {
         depth = distance.distance - shape0->getMargin() - shape1->getMargin();

@@ -71,6 +71,39 @@ TEST_F(ParticleSprayTest, LivingParticlesAreCappedAndMoveWithTheirVelocity)
     }
 }
 
+TEST(ParticleSprayWithoutParticlesTest, CountsWhatItEmitsAsASprayWithParticlesDoes)
+{
+    // Random burst sizes, a stream, a cap that drops particles: the counts of the headless
+    // game must stay those of the window's, so the trace replays either way.
+    struct Run {
+        Engine engine;
+        ParticleSpray* spray = nullptr;
+        explicit Run(bool particles) : engine(EngineOptions{.headless = true, .seed = 3, .particles = particles})
+        {
+            registerPresentationComponents(engine.registry());
+            spray = &engine.activeScene().createNode("Spray").addComponent<ParticleSpray>();
+            spray->setMinEmission(40.0f);
+            spray->setMaxEmission(400.0f);
+        }
+        void play()
+        {
+            for (int i = 0; i < 90; ++i) {
+                if (i % 15 == 0) spray->emitBurst();
+                engine.frame(1.0f / 60.0f);
+            }
+        }
+    };
+    Run drawn(true);
+    Run counted(false);
+    drawn.play();
+    counted.play();
+    EXPECT_EQ(counted.spray->emittedCount(), drawn.spray->emittedCount());
+    EXPECT_EQ(counted.spray->burstCount(), 6);
+    EXPECT_GT(drawn.spray->emittedCount(), 6 * 40);
+    EXPECT_EQ(static_cast<int>(drawn.spray->particles().size()), drawn.spray->maxParticles()) << "the cap dropped some";
+    EXPECT_TRUE(counted.spray->particles().empty());
+}
+
 TEST_F(ParticleSprayTest, SpriteTintChannelsAreClamped)
 {
     TintedSprite& drops = node("WaterDrops").addComponent<TintedSprite>();

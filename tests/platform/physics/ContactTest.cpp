@@ -359,6 +359,30 @@ TEST_F(ContactTest, AScriptOnBothTheColliderAndTheBodyNodeHearsEachContactOnce)
     EXPECT_EQ(g.joined(), "trigger+ Ball");
 }
 
+TEST_F(ContactTest, ATurnedVolumeHoldsWhatIsInsideItAndNotWhatIsInItsCorners)
+{
+    // A 4 m box turned 45 degrees: its world bounding box reaches x = z = 2.83, its faces
+    // only |x| + |z| = 2.83. A ball deep inside takes the quick inside test; one in a corner
+    // of the bounding box but outside the faces must still be apart.
+    physics().setGravity({0, 0, 0});
+    SceneNode& volume = node("Volume");
+    volume.setEulerAngles({0, 45, 0});
+    box(volume, {4, 4, 4}, true);
+    ContactScript& v = listen(volume);
+    ContactScript& b = ball({1.9f, 0, 1.9f});
+    steps(2);
+    EXPECT_EQ(v.joined(), "") << "in the corner of the bounding box, outside the faces";
+    b.node().setPosition({0.5f, 1.0f, -0.5f});
+    steps(2);
+    EXPECT_EQ(v.joined(), "trigger+ Ball");
+    b.node().setPosition({1.2f, 0, 1.2f}); // inside the faces, its bounding box not: the full query
+    steps(2);
+    EXPECT_EQ(v.joined(), "trigger+ Ball");
+    b.node().setPosition({1.9f, 0, 1.9f});
+    steps(2);
+    EXPECT_EQ(v.joined(), "trigger+ Ball, trigger- Ball");
+}
+
 TEST_F(ContactTest, AStaticTriggerFollowsItsNodeAndItsParent)
 {
     SceneNode& rig = node("Rig", {0, 0, 20});

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 
 namespace wf::test {
@@ -117,6 +118,35 @@ TEST_F(SteadyStepTest, AStepAllocatesNothingOnceTheCourseHasBeenRidden)
         if (auto* s = engine.activeScene().root(i)->getComponent<Tally>()) heard += s->heard;
     }
     EXPECT_GT(heard, 100);
+}
+
+TEST_F(SteadyStepTest, AGateSwitchedOnMidRideFindsItsShapeBuilt)
+{
+    // Gates start inactive and switch on one by one as the level goes; their boxes are built
+    // when the scene is prepared, not in the frame a gate appears (about a hundred library
+    // allocations each for a box's contact features).
+    build();
+    std::vector<SceneNode*> gates;
+    for (int i = 0; i < 4; ++i) {
+        SceneNode& gate = node("LateGate", {20.0f * static_cast<float>(i % 2 ? 1 : -1), 1, 5.0f * static_cast<float>(i)});
+        box(gate, {9.0f + static_cast<float>(i), 4, 2}, true);
+        gate.addComponent<Tally>();
+        gate.setActive(false);
+        gates.push_back(&gate);
+    }
+    for (std::size_t i = 0; i < engine.activeScene().rootCount(); ++i) physics().prepare(*engine.activeScene().root(i));
+    for (int i = 0; i < 600; ++i) {
+        drive();
+        steps(1);
+    }
+    for (SceneNode* gate : gates) {
+        const std::uint64_t before = physics().stats().libraryAllocations;
+        gate->setActive(true);
+        drive();
+        steps(1);
+        // Its collision object and its broadphase entry, nothing more.
+        EXPECT_LE(physics().stats().libraryAllocations - before, 8u) << gate->position().z;
+    }
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace wf::test {
 namespace {
 
@@ -115,6 +119,51 @@ TEST_F(SceneGraphTest, WorldAndLocalTransformsUnderARotatedScaledParent)
     EXPECT_EQ(child.transformRevision(), before) << "the revision counts the node's own changes";
     child.setLocalScale({1.0f, 1.0f, 1.0f});
     EXPECT_GT(child.transformRevision(), before);
+}
+
+/// The world pose by walking the chain of local transforms, as the node once did on each call.
+void expectWalkedPose(const SceneNode& n)
+{
+    Vec3 p = n.localPosition();
+    std::vector<const SceneNode*> chain{&n};
+    for (const SceneNode* up = n.parent(); up; up = up->parent()) {
+        p = up->localPosition() + up->localRotation() * (up->localScale() * p);
+        chain.push_back(up);
+    }
+    Quat q = kQuatIdentity;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) q = it == chain.rbegin() ? (*it)->localRotation() : q * (*it)->localRotation();
+    EXPECT_EQ(n.position(), p) << n.name();
+    EXPECT_EQ(n.rotation(), q) << n.name();
+}
+
+TEST_F(SceneGraphTest, WorldPoseFollowsEveryChangeUpTheChain)
+{
+    SceneNode& root = node("Root");
+    SceneNode& middle = node("Middle", &root);
+    SceneNode& leaf = node("Leaf", &middle);
+    SceneNode& other = node("Other");
+    middle.setLocalPosition({0.0f, 1.0f, 2.0f});
+    leaf.setLocalPosition({3.0f, 0.0f, 0.5f});
+    leaf.setLocalRotation(eulerToQuat({5.0f, 20.0f, 0.0f}));
+    other.setPositionAndRotation({-4.0f, 0.0f, 9.0f}, eulerToQuat({0.0f, 135.0f, 0.0f}));
+
+    // Each change comes after every node's pose was read, so a stale cache would show.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"root moved", [&] { root.setLocalPosition({7.0f, 0.0f, -1.0f}); }},
+        {"root turned", [&] { root.setLocalRotation(eulerToQuat({0.0f, 70.0f, 10.0f})); }},
+        {"middle scaled", [&] { middle.setLocalScale({2.0f, 1.0f, 0.5f}); }},
+        {"leaf placed in world", [&] { leaf.setPositionAndRotation({1.0f, 1.0f, 1.0f}, kQuatIdentity); }},
+        {"middle to other, pose kept", [&] { middle.setParent(&other); }},
+        {"other moved", [&] { other.setLocalPosition({0.0f, 3.0f, 0.0f}); }},
+        {"middle to root, local kept", [&] { middle.setParent(&root, false); }},
+        {"root turned again", [&] { root.setEulerAngles({0.0f, -30.0f, 0.0f}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        for (const SceneNode* n : {&root, &middle, &leaf, &other}) (void)n->position();
+        change();
+        SCOPED_TRACE(what);
+        for (const SceneNode* n : {&root, &middle, &leaf, &other}) expectWalkedPose(*n);
+    }
 }
 
 TEST_F(SceneGraphTest, SetParentKeepsTheWorldPoseOrTheLocalOne)
