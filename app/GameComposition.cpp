@@ -1,43 +1,14 @@
 #include "app/GameComposition.h"
 
 #include "ads/AdsComponents.h"
-#include "app/ExitCode.h"
-#include "app/HeadlessDemo.h"
-#include "app/HeadlessRunner.h"
-#include "app/WindowRunner.h"
 #include "frontend/FrontendComponents.h"
 #include "game/GameComponents.h"
 #include "platform/PresentationComponents.h"
-#include "platform/audio/openal/WindowAudio.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
-#include "platform/store/SqliteStore.h"
 #include "ui/ingame/InGameComponents.h"
 
-#include <ostream>
-#include <string>
-
 namespace wf {
-namespace {
-
-constexpr const char* kStoreFile = "progress.db";
-
-int runOnDesktop(RunOptions options, std::ostream& out, std::ostream& err)
-{
-    if (options.headless) return HeadlessRunner(std::move(options), out, err).run();
-
-    WindowRunner window(options, out, err);
-    std::string why;
-    if (window.openWindow(why)) return window.run();
-    if (options.screenshot) {
-        err << "wakeflip: " << why << ": no screenshot can be taken" << std::endl;
-        return kExitUnavailable;
-    }
-    err << "wakeflip: " << why << "; playing the headless game instead" << std::endl;
-    return playWithoutDisplay(std::move(options), out, err);
-}
-
-} // namespace
 
 void registerGameModules(ComponentRegistry& registry)
 {
@@ -48,18 +19,6 @@ void registerGameModules(ComponentRegistry& registry)
     registerInGameComponents(registry);
     registerAdsComponents(registry);
     registerFrontendComponents(registry);
-}
-
-const GameBackends& gameBackends()
-{
-    static const GameBackends desktop{
-        .openStore = [](const std::filesystem::path& dataDir,
-                        Log& log) -> std::unique_ptr<KeyValueStore> { return SqliteStore::open(dataDir / kStoreFile, log); },
-        .browserOpener = [](Log& log) { return Browser::desktopLauncher(log); },
-        .openAudio = [](Engine& engine) { return std::make_unique<WindowAudio>(engine); },
-        .run = runOnDesktop,
-    };
-    return desktop;
 }
 
 } // namespace wf

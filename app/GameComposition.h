@@ -33,13 +33,18 @@ struct GameBackends {
     std::function<Browser::Launcher(Log& log)> browserOpener;
     /// The sound output of a run that plays to the player.
     std::function<std::unique_ptr<WindowAudio>(Engine& engine)> openAudio;
+    /// Whether analytics reports also go to event files in the data folder, written by a
+    /// thread of their own (the web page has neither threads nor a lasting file system).
+    bool eventFiles = true;
     /// Hosts the frame loop: plays a run in the mode its options ask for and returns the exit
     /// status (ExitCode.h). `options.dataRoot` and `options.dataDir` must be resolved.
     std::function<int(RunOptions options, std::ostream& out, std::ostream& err)> run;
 };
 
-/// The backends of this build: a SQLite file, the desktop's address opener, OpenAL, and a
-/// window loop that falls back to headless play without a display.
+/// The backends of this build. The desktop's (DesktopBackends.cpp): a SQLite file, the
+/// desktop's address opener, OpenAL, and a window loop that falls back to headless play
+/// without a display. The web page's (web/WebBackends.cpp): localStorage, a new tab, OpenAL
+/// through the browser's audio, and the browser's animation frames.
 [[nodiscard]] const GameBackends& gameBackends();
 
 } // namespace wf

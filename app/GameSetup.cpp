@@ -104,7 +104,7 @@ void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const 
     ads.simulation().addObserver([&trace](const AdCall& call) { trace.ad(adTraceFields(call)); });
     if (prepare) prepare(engine);
 
-    engine.setAnalyticsFolder(options.dataDir);
+    if (gameBackends().eventFiles) engine.setAnalyticsFolder(options.dataDir);
     engine.analytics().addObserver([&trace](const AnalyticsEvent& e) {
         trace.event(sinkName(e.sink), e.name, e.parameterName, e.parameterValue);
     });

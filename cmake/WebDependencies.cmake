@@ -34,3 +34,6 @@ target_link_libraries(PkgConfig::BULLET INTERFACE
 # clang 14 crashes on one of the game's coroutines at -O2 and above; -Os builds everything.
 string(REGEX REPLACE "-O[0-9sz]" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(APPEND CMAKE_CXX_FLAGS_RELEASE " -Os")
+# Inline page script (EM_ASM) names its arguments $0, $1...; the toolchain's only coroutine
+# header is the experimental one, which its own compiler calls deprecated.
+target_compile_options(wf_warnings INTERFACE -Wno-dollar-in-identifier-extension -Wno-deprecated-experimental-coroutine)

@@ -107,7 +107,10 @@ void BrowserStore::load()
     const PageText listed{wf_storage_list(std::string(kIntPrefix).c_str(), std::string(kBytesPrefix).c_str())};
     const auto items = nlohmann::json::parse(listed.text ? listed.text : "", nullptr, false);
     if (!items.is_object()) return;
-    for (const auto& [key, text] : items.value("ints", nlohmann::json::object()).items()) {
+    // Named, not temporaries: the loops below walk them.
+    const nlohmann::json ints = items.value("ints", nlohmann::json::object());
+    const nlohmann::json bytes = items.value("bytes", nlohmann::json::array());
+    for (const auto& [key, text] : ints.items()) {
         const std::string value = text.is_string() ? text.get<std::string>() : std::string();
         std::int32_t number = 0;
         const auto [end, ec] = fromChars(value.data(), value.data() + value.size(), number);
@@ -118,7 +121,7 @@ void BrowserStore::load()
         }
         memory_.setInt(key, number);
     }
-    for (const auto& key : items.value("bytes", nlohmann::json::array())) {
+    for (const auto& key : bytes) {
         if (!key.is_string()) continue;
         const std::string name = std::string(kBytesPrefix) + key.get<std::string>();
         int length = 0;

@@ -7,7 +7,7 @@ namespace {
 EM_JS(int, wf_open_in_new_tab, (const char* address), {
     var url = UTF8ToString(address);
     // A second guard at the page's edge: only web addresses leave the game.
-    if (!/^https?:\/\//i.test(url)) return 0;
+    if (!new RegExp("^https?:[/][/]", "i").test(url)) return 0;
     // With noopener the browser returns null even when the tab opened; only a throw fails.
     try {
         window.open(url, "_blank", "noopener,noreferrer");
