@@ -4,11 +4,14 @@
 #include "app/GameComposition.h"
 #include "app/Script.h"
 #include "platform/audio/openal/WindowAudio.h"
+#include "platform/ui/ButtonWidget.h"
+#include "platform/ui/UIHitTest.h"
 #include "save/ProgressKeys.h"
 
 #include <emscripten.h>
 #include <fmt/format.h>
 
+#include <cstring>
 #include <ostream>
 
 namespace wf {
@@ -83,6 +86,12 @@ int WebRunner::start()
 
 void WebRunner::runLine(std::string line) { pendingLines_.push_back(std::move(line)); }
 
+std::string WebRunner::buttonAt(double cssX, double cssY)
+{
+    ButtonWidget* button = buttonAtWindowPoint(*engine_, canvas_->toBuffer(cssX, cssY));
+    return button ? button->node().path() : std::string();
+}
+
 void WebRunner::turnCallback(void* self) { static_cast<WebRunner*>(self)->turn(); }
 
 void WebRunner::turn()
@@ -126,6 +135,15 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void wf_web_run_line(const char* line)
 {
     if (wf::WebRunner* runner = wf::WebRunner::current(); runner && line) runner->runLine(line);
+}
+
+/// The page's (and its tests') way to find where the interface put a button; the caller
+/// frees the text.
+EMSCRIPTEN_KEEPALIVE char* wf_web_button_at(double cssX, double cssY)
+{
+    wf::WebRunner* runner = wf::WebRunner::current();
+    const std::string path = runner ? runner->buttonAt(cssX, cssY) : std::string();
+    return strdup(path.c_str());
 }
 
 } // extern "C"

@@ -46,6 +46,9 @@ public:
 
     /// Runs `line` (a protocol line without its time) before the next frame.
     void runLine(std::string line);
+    /// The path of the button a press at this page point (CSS pixels from the canvas's top
+    /// left) would go to; empty for none.
+    [[nodiscard]] std::string buttonAt(double cssX, double cssY);
 
     /// The one runner of the page, for the browser's callbacks; null before start().
     [[nodiscard]] static WebRunner* current();

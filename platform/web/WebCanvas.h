@@ -53,6 +53,10 @@ public:
 
     [[nodiscard]] std::string contextDescription() const;
 
+    /// A point of the page (CSS pixels from the canvas's top left) in drawing-buffer pixels,
+    /// as pointer events are mapped.
+    [[nodiscard]] Vec2 toBuffer(double cssX, double cssY) const;
+
     /// Drawing-buffer pixels for a canvas of `cssWidth` x `cssHeight` at `pixelRatio`.
     [[nodiscard]] static Vec2 bufferSizeFor(double cssWidth, double cssHeight, double pixelRatio);
 
@@ -61,8 +65,6 @@ private:
     void installCallbacks();
     /// Resizes the drawing buffer when the canvas's size on the page or the pixel ratio changed.
     void followPageSize();
-    /// Canvas CSS pixels (relative to its top left) to drawing-buffer pixels.
-    [[nodiscard]] Vec2 toBuffer(double cssX, double cssY) const;
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);

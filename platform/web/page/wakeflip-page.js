@@ -31,6 +31,13 @@
       Module._wf_web_run_line(p);
       Module._free(p);
     },
+    // The path of the button a press at this point of the canvas (CSS pixels) reaches, or "".
+    buttonAt(x, y) {
+      const p = Module._wf_web_button_at(x, y);
+      const path = Module.UTF8ToString(p);
+      Module._free(p);
+      return path;
+    },
   };
 
   function isFullscreen() {

@@ -1,0 +1,140 @@
+// The web page in Debian's chromium: it draws, plays by touch, keeps progress, survives a
+// browser that refuses storage, and stands still while hidden.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import {
+  servePage, launchBrowser, openGame, consentSettled, waitForButton, tap, touch, get,
+  traceLines, screenshotColours, waitForFrames,
+} from "./support.mjs";
+
+let server, browser;
+before(async () => {
+  server = await servePage();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+test("the page draws the main menu, its Play button where taps reach it", async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await openGame(context, server.url, [], { initScript: consentSettled });
+  const play = await waitForButton(page, "Mainmenu/MMPanel/Play");
+  await page.waitForTimeout(1500); // the menu's slide-in settles
+  const shot = await screenshotColours(page, [play, { x: 4, y: 4 }]);
+  assert.ok(shot.distinct > 50, `the picture is more than a few colours (${shot.distinct})`);
+  assert.notDeepEqual(shot.at[0], shot.at[1], "the Play button is drawn where it takes presses");
+  assert.ok(play.width > 40 && play.height > 20, "Play is a button of some size");
+  assert.ok(play.x > 320 && play.x < 960, `Play sits in the middle third across (${play.x})`);
+  const [w, h] = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+  assert.deepEqual([w, h], [1280, 720], "the drawing buffer is the canvas's size at a pixel ratio of 1");
+  await context.close();
+});
+
+test("a phone taps into level 1 and rides with two thumbs at once", async () => {
+  const context = await browser.newContext(phone);
+  const page = await openGame(context, server.url, ["--trace"], { initScript: consentSettled });
+  const [w, h] = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+  assert.deepEqual([w, h], [1688, 780], "the pixel ratio of 3 is capped at 2");
+
+  // Cold start: Play, then the showroom's ride button loads level 1.
+  for (const name of ["Mainmenu/MMPanel/Play", "BSPanel/Ride"]) {
+    const at = await waitForButton(page, name);
+    await tap(page, at);
+    await page.waitForTimeout(400);
+  }
+  await page.waitForFunction(() => window.wakeflip.scene === 1, null, { timeout: 60000 });
+  const start = await waitForButton(page, "Start");
+  await tap(page, start);
+  await page.waitForTimeout(500);
+
+  const before = (await get(page, "@JetSkiController")).position;
+  // Left thumb steers on the left stick, right thumb holds the throttle stick up, together.
+  const fingers = await touch(page);
+  const steer = { id: 1, x: 60, y: 330 }, throttle = { id: 2, x: 784, y: 330 };
+  await fingers([steer]);
+  await fingers([steer, throttle]);
+  await fingers([{ ...steer, x: 90 }, { ...throttle, y: 290 }]);
+  await page.waitForTimeout(2500);
+  const knobs = [
+    await get(page, "UI/InGame/Controls/JoystickLR/Knob:UIRect.anchoredPosition"),
+    await get(page, "UI/InGame/Controls/JoystickFB/Knob:UIRect.anchoredPosition"),
+  ];
+  const after = (await get(page, "@JetSkiController")).position;
+  await fingers([]);
+  const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+  assert.ok(moved > 2, `the jet ski moved (${moved.toFixed(2)} m)`);
+  assert.ok(knobs[0][0] > 0, `the steering knob is pushed right while the throttle is held (${knobs[0]})`);
+  assert.ok(knobs[1][1] > 0, `the throttle knob is pushed up while the other thumb steers (${knobs[1]})`);
+  const scenes = (await traceLines(page)).filter((l) => l.type === "scene").map((l) => l.index);
+  assert.deepEqual(scenes.slice(-1), [1]);
+  await context.close();
+});
+
+test("progress survives a reload 100 ms after the write and a closed and reopened page", async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const coins = "Mainmenu/CoinBar/Coins:TextLabel";
+  const first = await openGame(context, server.url, ["--trace", "--set", "EarnedCoins=4321"], { initScript: consentSettled });
+  await first.waitForFunction(
+    () => window.wakeflip.traceLines.some((l) => l.includes('"key":"EarnedCoins"') && l.includes("4321")), null, { timeout: 20000 });
+  await first.waitForTimeout(100);
+  await first.goto(`${server.url}index.html?args=--trace`);
+  await waitForFrames(first, 1);
+  await waitForButton(first, "Mainmenu/MMPanel/Play");
+  assert.equal(await get(first, coins), "4321", "after a reload");
+  await first.close();
+
+  const second = await openGame(context, server.url, ["--trace"]);
+  await waitForButton(second, "Mainmenu/MMPanel/Play");
+  assert.equal(await get(second, coins), "4321", "after closing the tab and opening it again");
+  await context.close();
+});
+
+test("a browser that refuses storage still plays, and says so once", async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const refuse = () => {
+    Object.defineProperty(window, "localStorage", {
+      get() { throw new DOMException("The operation is insecure.", "SecurityError"); },
+    });
+  };
+  const page = await openGame(context, server.url, ["--trace"], { initScript: refuse });
+  // Nothing settles the consent question for it: it asks, and the answer opens the menu.
+  await tap(page, await waitForButton(page, "Yes"));
+  await waitForButton(page, "Mainmenu/MMPanel/Play");
+  const logs = (await traceLines(page)).filter((l) => l.type === "log" && l.text.startsWith("Progress store:"));
+  assert.equal(logs.length, 1, "one line, not one per write");
+  assert.match(logs[0].text, /refuses storage \(SecurityError\)/);
+  const stored = (await traceLines(page)).filter((l) => l.type === "store" && l.key === "showConsent");
+  assert.deepEqual(stored.map((l) => l.value), [1], "the answer is still kept for the visit");
+  await context.close();
+});
+
+test("a hidden tab stands still and picks up where it stood", async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+  // The tab is hidden the way a phone's browser hides it: the page's visibility changes
+  // while its animation frames keep coming, so only the game's own check can stand it still.
+  const page = await openGame(context, server.url, [], {
+    initScript: () => {
+      let hidden = false;
+      Object.defineProperty(document, "hidden", { get: () => hidden });
+      Object.defineProperty(document, "visibilityState", { get: () => (hidden ? "hidden" : "visible") });
+      window.setHidden = (h) => { hidden = h; document.dispatchEvent(new Event("visibilitychange")); };
+    },
+  });
+  await waitForFrames(page, 10);
+  await page.evaluate(() => window.setHidden(true));
+  await page.waitForTimeout(300);
+  const hidden = await page.evaluate(() => [window.wakeflip.frames, window.wakeflip.gameTime]);
+  await page.waitForTimeout(2000);
+  const still = await page.evaluate(() => [window.wakeflip.frames, window.wakeflip.gameTime]);
+  assert.deepEqual(still, hidden, "no frame ran while hidden");
+
+  await page.evaluate(() => window.setHidden(false));
+  await waitForFrames(page, hidden[0] + 5);
+  const back = await page.evaluate(() => window.wakeflip.gameTime);
+  assert.ok(back - hidden[1] < 1.5, `the hidden seconds never reach the game (${(back - hidden[1]).toFixed(2)} s)`);
+  await context.close();
+});
