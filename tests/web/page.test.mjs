@@ -58,7 +58,9 @@ test("a phone taps into level 1 and rides with two thumbs at once", async () => 
   await fingers([steer]);
   await fingers([steer, throttle]);
   await fingers([{ ...steer, x: 90 }, { ...throttle, y: 290 }]);
-  await page.waitForTimeout(2500);
+  // Two seconds of the game's time, however slowly the software renderer draws them.
+  const held = await page.evaluate(() => window.wakeflip.gameTime);
+  await page.waitForFunction((t) => window.wakeflip.gameTime >= t + 2, held, { timeout: 60000, polling: 100 });
   const knobs = [
     await get(page, "UI/InGame/Controls/JoystickLR/Knob:UIRect.anchoredPosition"),
     await get(page, "UI/InGame/Controls/JoystickFB/Knob:UIRect.anchoredPosition"),

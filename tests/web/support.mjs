@@ -94,7 +94,7 @@ export async function findButton(page, name, step = 16) {
 
 /// Waits until the button is there and has stopped moving (panels slide in); resolves to
 /// where findButton sees it.
-export async function waitForButton(page, name, timeout = 30000) {
+export async function waitForButton(page, name, timeout = 90000) {
   const end = Date.now() + timeout;
   let last = null;
   for (;;) {
