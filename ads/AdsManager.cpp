@@ -3,6 +3,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/TextLabel.h"
+#include "save/ProgressKeys.h"
 
 #include <algorithm>
 
@@ -39,6 +40,7 @@ void AdsManager::describe(TypeBuilder<AdsManager>& t)
         .field("VelmoraAdsId", &AdsManager::VelmoraAdsId)
         .field("IronSourceappKey", &AdsManager::IronSourceappKey)
         .field("AppLovin_SDK_KEY", &AdsManager::AppLovin_SDK_KEY)
+        .field("initializeWithStoredConsent", &AdsManager::initializeWithStoredConsent)
         .operation("ShowInterstitial", &AdsManager::ShowInterstitial)
         .operation("ShowRewardedVideo", &AdsManager::ShowRewardedVideo)
         .operation("ShowBanner", &AdsManager::ShowBanner)
@@ -71,6 +73,13 @@ void AdsManager::onCreate()
             "The ad placement table has {} records instead of {}: placements without one show nothing",
             adPlaceholdersList.size(), kAdSceneCount);
     }
+}
+
+void AdsManager::onStart()
+{
+    // Only the surviving manager: a copy made by a later load is on its way out.
+    if (!initializeWithStoredConsent || Instance.get() != this) return;
+    Initialize(save::read(engine().store(), save::kSetConsent) == 1);
 }
 
 AdNetworks& AdsManager::networks()

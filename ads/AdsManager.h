@@ -70,8 +70,13 @@ public:
 
     /// AdMob's rewarded-video handle; set by the AdMob set-up in Initialize().
     Handle<AdMobRewardedVideo> rewardBasedVideo;
+    /// Set in a scene the game can start in without the front end: when this manager is the
+    /// one that survives, its first frame initialises the networks with the stored consent
+    /// answer, as the front end's consent step would.
+    bool initializeWithStoredConsent = false;
 
     void onCreate() override;
+    void onStart() override;
 
     // Requests.
     void ShowInterstitial(int sceneIndex);

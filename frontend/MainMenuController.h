@@ -134,7 +134,8 @@ public:
     void Settings();
     void LowQ();
     void HighQ();
-    /// `value` stars, 1 to the number of star images; anything else is refused with a log line.
+    /// `value` stars, 0 (none lit) to the number of star images; anything else is refused with
+    /// a log line.
     void Star_Rate_Work(int value);
     TimedSequence waitthannku();
     TimedSequence waitfeedpanel();

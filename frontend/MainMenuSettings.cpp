@@ -43,9 +43,10 @@ void MainMenuController::ratingPromptCheck()
 
 void MainMenuController::Star_Rate_Work(int value)
 {
+    // No star (0) is a rating too: it lights nothing and leads to the feedback panel.
     const auto stars = static_cast<int>(star_Img.size());
-    if (value < 1 || value > stars) {
-        engine().log().writef("Star_Rate_Work refused: {} stars is outside 1..{}", value, stars);
+    if (value < 0 || value > stars) {
+        engine().log().writef("Star_Rate_Work refused: {} stars is outside 0..{}", value, stars);
         return;
     }
     for (const Handle<SceneNode>& star : star_Img) setNodeActive(star, false);

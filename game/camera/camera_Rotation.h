@@ -4,6 +4,7 @@
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/ScriptComponent.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace wf {
@@ -24,6 +25,13 @@ public:
     /// Degrees per second.
     float speed = 30.0f;
     std::vector<Handle<SceneNode>> boatpos;
+
+    /// The showroom camera's own state: 0 at creation, and nothing in the showroom changes it
+    /// while the browsing stays with the front end.
+    [[nodiscard]] std::int32_t flag() const { return flag_; }
+
+private:
+    std::int32_t flag_ = 0;
 };
 
 } // namespace wf

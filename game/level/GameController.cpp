@@ -55,6 +55,7 @@ void GameController::describe(TypeBuilder<GameController>& t)
         .field("waterOcean", &GameController::waterOcean)
         .field("skyBox", &GameController::skyBox)
         .field("sky", &GameController::sky)
+        .field("shader", &GameController::shader)
         .field("storePageAddress", &GameController::storePageAddress)
         .field("recordCard", &GameController::recordCard)
         .field("ghostRun", &GameController::ghostRun)
@@ -90,6 +91,7 @@ void GameController::onCreate()
         e.log().writef("GameManager: level {} is missing from Levels ({} entries)", LevelNo, levelCount);
     }
 
+    e.shaderWarmUp().warmUp(shader);
     analytics::levelStarted(e.analytics(), LevelNo);
     pickSky();
 }

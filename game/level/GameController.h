@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Handle.h"
+#include "platform/engine/ShaderWarmUp.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/ScriptComponent.h"
 
@@ -25,8 +26,9 @@ class SoundSource;
 class UIController;
 
 /// The hub of the gameplay scene, on the object named "GameManager". At its creation it makes
-/// the stored level and jet ski live, before any script of the scene runs its first frame;
-/// each physics step it keeps the water and the two guide nodes with the jet ski. It is the
+/// the stored level and jet ski live, before any script of the scene runs its first frame, and
+/// has the renderer warm up the level's shaders (once per run, not again on a restart); each
+/// physics step it keeps the water and the two guide nodes with the jet ski. It is the
 /// only place a level ends: completion and failure are one-shot latches, independent of each
 /// other.
 class GameController : public ScriptComponent {
@@ -74,6 +76,8 @@ public:
     std::vector<std::string> skyBox;
     /// The scene's sky, which gets the drawn material.
     Handle<SkySettings> sky;
+    /// The shader programs the levels draw with, warmed up before play once per run.
+    ShaderVariantCollection shader;
     /// The game's store page, opened by RateUs().
     std::string storePageAddress;
     /// Optional: the completion card's time, best and stars.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/CallbackLists.h"
+#include "platform/engine/ShaderWarmUp.h"
 #include "platform/input/Input.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
@@ -68,6 +69,8 @@ public:
     /// Replaces the progress store (an in-memory one is there from the start).
     void setStore(std::unique_ptr<KeyValueStore> store);
     [[nodiscard]] ComponentRegistry& registry() { return registry_; }
+    /// Shader programs compiled ahead of play; the renderer does the work when there is one.
+    [[nodiscard]] ShaderWarmUp& shaderWarmUp() { return shaderWarmUp_; }
     [[nodiscard]] SequenceScheduler& sequences() { return sequences_; }
     [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
 
@@ -155,6 +158,7 @@ private:
 
     EngineOptions options_;
     Log log_;
+    ShaderWarmUp shaderWarmUp_{log_};
     Time time_;
     Input input_;
     ComponentRegistry registry_;

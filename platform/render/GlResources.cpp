@@ -84,11 +84,19 @@ bool ShaderProgram::build(std::string_view name, std::string_view vertexBody, st
     }
     if (id_) glDeleteProgram(id_);
     id_ = program;
+    name_ = name;
     locations_.clear();
     return true;
 }
 
 void ShaderProgram::use() const { glUseProgram(id_); }
+
+void ShaderProgram::warm() const
+{
+    if (!id_) return;
+    glUseProgram(id_);
+    glDrawArrays(GL_POINTS, 0, 1);
+}
 
 int ShaderProgram::location(const char* name)
 {

@@ -44,6 +44,11 @@ public:
     bool build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, Log& log);
     void use() const;
     [[nodiscard]] bool valid() const { return id_ != 0; }
+    [[nodiscard]] const std::string& name() const { return name_; }
+    /// Draws one point with the program into the bound framebuffer, so the driver finishes
+    /// the program's code for drawing now rather than at its first real draw. Needs a
+    /// vertex array bound.
+    void warm() const;
 
     void set(const char* name, int v);
     void set(const char* name, float v);
@@ -57,6 +62,7 @@ private:
     int location(const char* name);
 
     std::uint32_t id_ = 0;
+    std::string name_;
     std::unordered_map<std::string, int> locations_;
 };
 

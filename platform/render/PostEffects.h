@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace wf {
 
@@ -16,6 +17,8 @@ class Log;
 class PostEffects {
 public:
     bool initialise(Log& log);
+    /// Every program it draws with.
+    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&copy_, &radial_, &motion_}; }
 
     /// The region as it is, times `tint` (blending is the caller's).
     void copy(std::uint32_t texture, glm::vec4 region, glm::vec4 tint = glm::vec4(1.0f));

@@ -76,6 +76,7 @@ struct Renderer::Impl {
     SkyLook skyOf(const SceneContents& contents);
     void syncCanvasSizes(int w, int h);
     void addStats();
+    int warmUp(const std::vector<std::string>& variants);
 
     Engine& engine;
     Log* log = nullptr;
@@ -103,7 +104,11 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
-Renderer::~Renderer() = default;
+
+Renderer::~Renderer()
+{
+    if (impl_->ready) impl_->engine.shaderWarmUp().setCompiler({});
+}
 
 bool Renderer::initialise(Log& log)
 {
@@ -124,7 +129,42 @@ bool Renderer::initialise(Log& log)
     const std::array<std::uint8_t, 4> whitePixel{255, 255, 255, 255};
     s.white.create(1, 1, TextureFormat::Rgba8, whitePixel.data(), false, false);
     s.ready = true;
+    s.engine.shaderWarmUp().setCompiler([&s](const std::vector<std::string>& variants) { return s.warmUp(variants); });
     return true;
+}
+
+int Renderer::Impl::warmUp(const std::vector<std::string>& variants)
+{
+    std::vector<const ShaderProgram*> all = scene->programs();
+    for (const std::vector<const ShaderProgram*>& more : {post->programs(), batch->programs()})
+        all.insert(all.end(), more.begin(), more.end());
+    std::vector<const ShaderProgram*> chosen = variants.empty() ? all : std::vector<const ShaderProgram*>{};
+    for (const std::string& name : variants) {
+        const auto it = std::find_if(all.begin(), all.end(), [&name](const ShaderProgram* p) { return p->name() == name; });
+        if (it == all.end()) {
+            log->writef("Shader warm-up: the renderer has no program \"{}\"", name);
+            continue;
+        }
+        chosen.push_back(*it);
+    }
+
+    RenderTarget target;
+    if (!target.ensure(1, 1, true)) return 0;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    target.bind();
+    glViewport(0, 0, 1, 1);
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    for (const ShaderProgram* program : chosen) program->warm();
+    // Waits for the driver, so the cost lands here and not in the level's first frame.
+    glFinish();
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vertexArray);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return static_cast<int>(chosen.size());
 }
 
 void Renderer::setQuality(int quality) { impl_->quality = std::clamp(quality, 0, 1); }

@@ -35,6 +35,8 @@ struct RenderStats {
 /// window) and leaves it bound.
 class Renderer {
 public:
+    /// The engine must outlive the renderer: a started renderer does the engine's shader
+    /// warm-ups until it is destroyed.
     explicit Renderer(Engine& engine);
     ~Renderer();
     Renderer(const Renderer&) = delete;

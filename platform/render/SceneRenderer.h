@@ -42,6 +42,11 @@ public:
     explicit SceneRenderer(Log& log);
 
     bool initialise();
+    /// Every program it draws with.
+    [[nodiscard]] std::vector<const ShaderProgram*> programs() const
+    {
+        return {&meshProgram_, &waterProgram_, &skyProgram_, &spriteProgram_};
+    }
 
     /// `clear` decides what is wiped first (the sky, a colour, depth only or nothing);
     /// `time` is the game's scaled time, for waves and clouds.

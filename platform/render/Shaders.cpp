@@ -134,7 +134,8 @@ void main() {
     // object follows the rider; the scroller's offset moves it.
     vec2 uv = vWorld.xz / uWaterSize * uTextureScale + uTextureOffset;
     vec4 t1 = texture(uWaterTexture, uv);
-    vec4 t2 = texture(uWaterTexture, uv * 0.37 + vec2(0.31, 0.67) + uTime * vec2(0.011, -0.007));
+    // A second, larger layer drifting against the first, moved by the same scroller.
+    vec4 t2 = texture(uWaterTexture, uv * 0.37 + vec2(0.31, 0.67) - uTextureOffset * 1.5);
     float dist = length(vWorld - uEye);
     float detail = 1.0 - smoothstep(60.0, 420.0, dist);
     vec3 bump = vec3(t1.r + t2.r - 1.0, 0.0, t1.g + t2.g - 1.0);

@@ -27,6 +27,8 @@ struct UiFill {
 class UiBatch {
 public:
     bool initialise(Log& log);
+    /// Every program it draws with.
+    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&program_}; }
 
     /// Starts a pass over a framebuffer of this size (binds nothing else).
     void begin(int framebufferWidth, int framebufferHeight);

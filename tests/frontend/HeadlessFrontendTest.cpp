@@ -137,6 +137,8 @@ TEST(HeadlessFrontend, FromTheMenuThroughTheShowroomToLevelSevenAndIntoTheGamepl
     EXPECT_THAT(after, ::testing::Contains("scene 1"));
     ASSERT_EQ(r.when("scene", "index", 1).size(), 1u);
     EXPECT_NEAR(r.when("scene", "index", 1)[0], 14.5, 1.5 / 60.0);
+    EXPECT_EQ(r.when("log", "text", "FromAdsTrue").size(), 1u)
+        << "the gameplay scene's manager gives way to the front end's, which the consent step set up";
 }
 
 TEST(HeadlessFrontend, ReturnsFromALevelThroughTheNextLevelAndThenTheMainMenuChoice)

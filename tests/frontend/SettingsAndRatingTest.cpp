@@ -190,15 +190,36 @@ TEST(RatingPrompt, DecliningLeavesRateAlone)
     EXPECT_THAT(rig.whats(), ElementsAre("custom NOT Agrees To Rate On Store"));
 }
 
+TEST(RatingPrompt, NoStarDarkensEveryStarAndShowsTheFeedbackPanel)
+{
+    FrontendRig rig;
+    Returns returns(rig);
+    for (int i = 1; i < 4; ++i) returns.nextLevel();
+    ASSERT_TRUE(returns.nextLevel());
+    for (const auto& star : rig.menu().star_Img) star->setActive(true);
+    rig.clear();
+
+    ASSERT_TRUE(rig.call("Star_Rate_Work", Value(0)));
+    for (const auto& star : rig.menu().star_Img) EXPECT_FALSE(star->activeSelf());
+    EXPECT_THAT(rig.whats(), ElementsAre("custom Rating Ingame : 0"));
+    rig.run(0.9);
+    EXPECT_TRUE(rig.active(kPrompt));
+    rig.run(0.2);
+    EXPECT_FALSE(rig.active(kPrompt));
+    EXPECT_TRUE(rig.active(kFeedback));
+    EXPECT_FALSE(rig.active(kThanks));
+    EXPECT_EQ(rig.stored("Rate", 0), 1);
+}
+
 TEST(RatingPrompt, AStarCountOutsideTheStarsIsRefused)
 {
     FrontendRig rig;
     rig.openMainMenu();
-    for (int stars : {0, -1, 6}) {
+    for (int stars : {-1, 6}) {
         SCOPED_TRACE(stars);
         rig.clear();
         ASSERT_TRUE(rig.call("Star_Rate_Work", Value(stars)));
-        EXPECT_THAT(rig.whats(), ElementsAre(fmt::format("log Star_Rate_Work refused: {} stars is outside 1..5", stars)));
+        EXPECT_THAT(rig.whats(), ElementsAre(fmt::format("log Star_Rate_Work refused: {} stars is outside 0..5", stars)));
         EXPECT_EQ(rig.menu().runningSequences("waitthannku") + rig.menu().runningSequences("waitfeedpanel"), 0);
     }
 }

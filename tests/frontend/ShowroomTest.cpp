@@ -6,11 +6,14 @@
 #include "frontend/FrontendSettings.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/registry/SceneEvent.h"
+#include "platform/scene/SceneNode.h"
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 namespace wf::test {
 namespace {
@@ -22,6 +25,20 @@ constexpr const char* kPrevious = "Mainmenu/BSPanel/SelectionButtons/Previous";
 
 std::string buyPath(int n) { return fmt::format("Mainmenu/BSPanel/BuyJetSki{}", n); }
 std::int32_t price(int n) { return *FrontendSettings::shared().priceOf(n); }
+
+TEST(Showroom, TheModelOnDisplayTurnsOnItsStandWhileTheNodeTheCameraFollowsStaysPut)
+{
+    FrontendRig rig;
+    rig.openShowroom();
+    SceneNode& model = rig.node("Showroom/Stand1/JetSki1");
+    SceneNode& body = rig.node("Showroom/Stand1/JetSki1/MeshBody");
+    const Quat modelBefore = model.rotation();
+    const float yawBefore = body.localEulerAngles().y;
+    rig.run(1.0);
+    // 12 degrees a second in the negative sense; whole frames cover the second, hence the slack.
+    EXPECT_NEAR(std::remainder(body.localEulerAngles().y - yawBefore, 360.0f), -12.0f, 0.5f);
+    EXPECT_EQ(model.rotation(), modelBefore);
+}
 
 TEST(Showroom, NextAndPreviousWrapAroundTheThreeJetSkis)
 {

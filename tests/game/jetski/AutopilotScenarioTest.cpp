@@ -24,8 +24,8 @@ TEST(AutopilotScenario, RidesLevelOneToItsEndWithinTheCountdown)
     const Ride run(R"(2 call GameManager:GameController GameStart
 4 get Levels/Level1/Rider1:JetSkiController.Waypoint
 14 get Levels/Level1/Rider1:JetSkiController.Waypoint
-30 get JetSkis/JetSki1:JetSkiController.currentVelocity
-30 quit
+40 get JetSkis/JetSki1:JetSkiController.currentVelocity
+40 quit
 )",
                          "");
     ASSERT_EQ(run.status(), 0) << run.raw();
@@ -36,8 +36,8 @@ TEST(AutopilotScenario, RidesLevelOneToItsEndWithinTheCountdown)
     EXPECT_EQ(run.got("Levels/Level1/Rider1:JetSkiController.Waypoint", 4.0), "Levels/Level1/CheckPoint_1");
     EXPECT_EQ(run.got("Levels/Level1/Rider1:JetSkiController.Waypoint", 14.0), "Levels/Level1/CheckPoint_3")
         << "the computer rider is handed on along the chain";
-    EXPECT_LT(run.got("JetSkis/JetSki1:JetSkiController.currentVelocity", 30.0).get<double>(), 1.0)
-        << "the autopilot lets go once the level is over";
+    EXPECT_LT(run.got("JetSkis/JetSki1:JetSkiController.currentVelocity", 40.0).get<double>(), 1.0)
+        << "the autopilot lets go once the level is over (the completion ads stand the game still for a while)";
 }
 
 TEST(AutopilotScenario, EveryModelFinishesTheFirstLevel)

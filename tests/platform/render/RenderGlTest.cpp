@@ -16,6 +16,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UIRect.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -305,6 +306,26 @@ TEST_F(RenderGl, UnknownShapesAndSkiesAreLoggedOnce)
     draw(3);
     EXPECT_EQ(logged("no model named \"Zeppelin\""), 1);
     EXPECT_EQ(logged("unknown sky material \"SkyOnMars\""), 1);
+}
+
+TEST_F(RenderGl, AWarmUpDrawsWithTheNamedProgramsAndLeavesThePictureAlone)
+{
+    camera({0, 2, -5}, {0, 0, 0});
+    model("Island", {0, 0, 20});
+    const Picture before = draw();
+
+    EXPECT_TRUE(engine.shaderWarmUp().warmUp({"Everything", {}}));
+    EXPECT_TRUE(engine.shaderWarmUp().warmUp({"Some", {"water", "chrome"}}));
+    EXPECT_FALSE(engine.shaderWarmUp().warmUp({"Everything", {}})) << "once per run";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(logged("Shaders warmed up: Everything (programs ready: 8)"), 1);
+    EXPECT_EQ(logged("Shader warm-up: the renderer has no program \"chrome\""), 1);
+    EXPECT_EQ(logged("Shaders warmed up: Some (programs ready: 1)"), 1);
+    EXPECT_EQ(draw().rgba, before.rgba) << "the warm-up leaves no state behind";
+
+    renderer.reset();
+    EXPECT_TRUE(engine.shaderWarmUp().warmUp({"Late", {}}));
+    EXPECT_EQ(logged("Shaders warmed up: Late"), 0) << "a renderer that is gone does no work";
 }
 
 TEST_F(RenderGl, NothingToLookAtStillShowsTheSky)
