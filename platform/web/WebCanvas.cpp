@@ -88,6 +88,7 @@ WebCanvas::~WebCanvas()
     emscripten_set_touchend_callback(s, nullptr, true, nullptr);
     emscripten_set_touchcancel_callback(s, nullptr, true, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+    emscripten_set_deviceorientation_callback(nullptr, true, nullptr);
     glfwDestroyWindow(window_);
 }
 
@@ -110,6 +111,15 @@ void WebCanvas::installCallbacks()
     emscripten_set_touchend_callback(s, this, true, onTouch);
     emscripten_set_touchcancel_callback(s, this, true, onTouch);
     emscripten_set_visibilitychange_callback(this, true, onVisibility);
+    emscripten_set_deviceorientation_callback(this, true, onOrientation);
+}
+
+EM_BOOL WebCanvas::onOrientation(int, const EmscriptenDeviceOrientationEvent* e, void* self)
+{
+    // A device without the sensor may still send one reading of nothing (zeros here).
+    if (e->alpha == 0.0 && e->beta == 0.0 && e->gamma == 0.0) return EM_FALSE;
+    static_cast<WebCanvas*>(self)->orientation_ = *e;
+    return EM_FALSE;
 }
 
 EM_BOOL WebCanvas::onMouse(int type, const EmscriptenMouseEvent* e, void* self)
@@ -235,6 +245,12 @@ PhysicalControls WebCanvas::readControls() const
         c.padLeft = button(kPadLeft);
         c.padRight = button(kPadRight);
         break;
+    }
+    if (orientation_) {
+        const int screenAngle = EM_ASM_INT({
+            return (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+        });
+        c.tilt = ControlMixer::steeringFromTilt(orientation_->beta, orientation_->gamma, screenAngle);
     }
     return c;
 }

@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static EM_BOOL onOrientation(int type, const EmscriptenDeviceOrientationEvent* e, void* self);
 
     std::string selector_;
     GLFWwindow* window_;
@@ -76,6 +78,8 @@ private:
     Vec2 pixels_{0.0f};
     Vec2 css_{0.0f};
     bool mouseDown_ = false;
+    /// The latest device orientation, once the device has reported a real one.
+    std::optional<EmscriptenDeviceOrientationEvent> orientation_;
 };
 
 } // namespace wf

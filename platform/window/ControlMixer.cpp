@@ -23,6 +23,20 @@ glm::vec2 ControlMixer::withDeadZone(glm::vec2 stick)
     return glm::clamp(out, glm::vec2(-1.0f), glm::vec2(1.0f));
 }
 
+float ControlMixer::steeringFromTilt(double beta, double gamma, int screenAngle)
+{
+    if (!std::isfinite(beta) || !std::isfinite(gamma)) return 0.0f;
+    // Held sideways, turning the device like a wheel moves beta; upright, it moves gamma.
+    double degrees = 0.0;
+    switch (((screenAngle % 360) + 360) % 360) {
+    case 90: degrees = beta; break;
+    case 270: degrees = -beta; break;
+    case 180: degrees = -gamma; break;
+    default: degrees = gamma; break;
+    }
+    return static_cast<float>(std::clamp(degrees / kFullLockTiltDegrees, -1.0, 1.0));
+}
+
 float ControlMixer::strongest(float a, float b)
 {
     return std::fabs(b) > std::fabs(a) ? b : a;
@@ -62,6 +76,7 @@ void ControlMixer::apply(const PhysicalControls& c, const OnScreenAxes& onScreen
     pressOnEdge(c.padRight, lastPad_.padRight, Key::Right);
     pressOnEdge(c.padUp, lastPad_.padUp, Key::Up);
     pressOnEdge(c.padDown, lastPad_.padDown, Key::Down);
+    if (c.tilt) input.setTilt(*c.tilt);
     lastPad_ = c;
 }
 

@@ -25,6 +25,9 @@ struct PhysicalControls {
     bool padRight = false;
     bool padUp = false;
     bool padDown = false;
+    /// Steering from tilting the device like a wheel, in [-1, 1]; nothing on a device that
+    /// reports no orientation.
+    std::optional<float> tilt;
 };
 
 /// On-screen controls' hold on each axis (Input::Axis order); nothing where none feeds it.
@@ -38,9 +41,20 @@ using OnScreenAxes = std::array<std::optional<float>, static_cast<std::size_t>(I
 /// `axis` line) holds for as long as the controls stay where they were.
 ///
 /// Gamepad buttons press keys on the frame they go down: back is Escape, the confirm button
-/// (A / cross) is Enter, the d-pad gives the arrow keys.
+/// (A / cross) is Enter, the d-pad gives the arrow keys. A reported device tilt becomes the
+/// input's tilt, for the riding option that steers with it.
 class ControlMixer {
 public:
+    /// Degrees of tilt that give full lock; a phone held as a wheel reaches it without
+    /// losing sight of the screen.
+    static constexpr float kFullLockTiltDegrees = 30.0f;
+
+    /// Steering for a device reporting `beta` (front to back) and `gamma` (left to right)
+    /// degrees while its screen is turned `screenAngle` degrees from its natural upright
+    /// (0, 90, 180, 270 or -90): tilting the top edge right steers right, whichever way the
+    /// device is held. Not-finite readings steer straight.
+    [[nodiscard]] static float steeringFromTilt(double beta, double gamma, int screenAngle);
+
     /// Stick travel (0..1 from the centre) that counts as centred; the rest is rescaled to 0..1.
     static constexpr float kStickDeadZone = 0.2f;
 

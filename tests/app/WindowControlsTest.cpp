@@ -99,6 +99,41 @@ TEST(ControlMixer, IdleControlsLeaveAHeldAxisAlone)
     EXPECT_FLOAT_EQ(input.axis(Axis::Horizontal), 0.0f) << "letting go of the key centres the axis";
 }
 
+TEST(ControlMixer, ADeviceTiltedLikeAWheelSteersWhicheverWayItIsHeld)
+{
+    struct Case {
+        const char* name;
+        double beta, gamma;
+        int screenAngle;
+        float steering;
+    };
+    const Case cases[] = {
+        {"sideways, top edge to the right", 15.0, 40.0, 90, 0.5f},
+        {"sideways the other way round", 15.0, 40.0, 270, -0.5f},
+        {"sideways as -90", 15.0, 40.0, -90, -0.5f},
+        {"upright, rolled right", 60.0, 15.0, 0, 0.5f},
+        {"upside down", 60.0, 15.0, 180, -0.5f},
+        {"past full lock", 75.0, 0.0, 90, 1.0f},
+        {"past full lock the other way", -75.0, 0.0, 90, -1.0f},
+        {"no reading", std::nan(""), 10.0, 90, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(ControlMixer::steeringFromTilt(c.beta, c.gamma, c.screenAngle), c.steering, 1e-5f);
+    }
+
+    // A reported tilt reaches the input; a device without one leaves it unset.
+    Input input;
+    ControlMixer mixer;
+    mixer.apply({}, {}, input);
+    EXPECT_FALSE(input.tilt().has_value());
+    PhysicalControls tilted;
+    tilted.tilt = -0.25f;
+    mixer.apply(tilted, {}, input);
+    ASSERT_TRUE(input.tilt().has_value());
+    EXPECT_FLOAT_EQ(*input.tilt(), -0.25f);
+}
+
 TEST(ControlMixer, GamepadButtonsPressKeysOnTheFrameTheyGoDown)
 {
     struct Case {

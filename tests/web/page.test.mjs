@@ -140,3 +140,33 @@ test("a hidden tab stands still and picks up where it stood", async () => {
   assert.ok(back - hidden[1] < 1.5, `the hidden seconds never reach the game (${(back - hidden[1]).toFixed(2)} s)`);
   await context.close();
 });
+
+test("with tilt steering on, a phone tilted like a wheel steers the jet ski", async () => {
+  // One ride for each way round: the jet ski ends up on the side it was tilted to.
+  async function rideTilted(gamma) {
+    const context = await browser.newContext(phone);
+    const page = await openGame(context, server.url, ["--trace", "--scene", "1"], {
+      initScript: () => {
+        localStorage.setItem("wakeflip.int.showConsent", "1");
+        localStorage.setItem("wakeflip.int.TiltSteering", "1");
+        localStorage.setItem("wakeflip.int.AutoThrottle", "1");
+      },
+    });
+    await tap(page, await waitForButton(page, "Start"));
+    const before = (await get(page, "@JetSkiController")).position;
+    const held = await page.evaluate(() => window.wakeflip.gameTime);
+    // Held sideways the wheel's turn reads as beta, upright as gamma: the page's screen
+    // angle decides, so the reading tilts both.
+    await page.evaluate((g) => {
+      window.tilting = setInterval(() => window.dispatchEvent(
+        new DeviceOrientationEvent("deviceorientation", { alpha: 5, beta: g, gamma: g })), 50);
+    }, gamma);
+    await page.waitForFunction((t) => window.wakeflip.gameTime >= t + 3, held, { timeout: 90000, polling: 100 });
+    const after = (await get(page, "@JetSkiController")).position;
+    await context.close();
+    return after[0] - before[0];
+  }
+  const right = await rideTilted(30);
+  const left = await rideTilted(-30);
+  assert.ok(right - left > 1, `tilted right it ends right of where tilted left takes it (${right.toFixed(2)} m against ${left.toFixed(2)} m)`);
+});

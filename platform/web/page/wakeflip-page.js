@@ -67,6 +67,12 @@
   // A long press or a pinch anywhere on the page does nothing.
   document.addEventListener("contextmenu", (e) => e.preventDefault());
   document.addEventListener("gesturestart", (e) => e.preventDefault());
+  // Some phones report their tilt only after the player allows it, from a touch.
+  if (window.DeviceOrientationEvent && typeof DeviceOrientationEvent.requestPermission === "function") {
+    canvas.addEventListener("touchend", () => {
+      DeviceOrientationEvent.requestPermission().catch(() => {}); // refused: the sticks steer
+    }, { once: true });
+  }
 
   function showFailure(text) {
     const box = document.getElementById("failed");
