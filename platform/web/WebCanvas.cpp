@@ -5,6 +5,9 @@
 #include <GLES3/gl3.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+#include "platform/window/GlfwKeys.h"
+
 #include <emscripten.h>
 #include <fmt/format.h>
 
@@ -14,22 +17,6 @@
 
 namespace wf {
 namespace {
-
-std::optional<Key> keyOf(int glfwKey)
-{
-    switch (glfwKey) {
-    case GLFW_KEY_ESCAPE: return Key::Escape;
-    case GLFW_KEY_SPACE: return Key::Space;
-    case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER: return Key::Enter;
-    case GLFW_KEY_F11: return Key::F11;
-    case GLFW_KEY_LEFT: return Key::Left;
-    case GLFW_KEY_RIGHT: return Key::Right;
-    case GLFW_KEY_UP: return Key::Up;
-    case GLFW_KEY_DOWN: return Key::Down;
-    default: return std::nullopt;
-    }
-}
 
 // The browser's standard gamepad layout (what the port reports, in place of GLFW's gamepad
 // mapping, which its API level lacks).
@@ -98,7 +85,7 @@ void WebCanvas::installCallbacks()
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
         if (action != GLFW_PRESS) return;
         auto* me = static_cast<WebCanvas*>(glfwGetWindowUserPointer(w));
-        if (const auto k = keyOf(key)) me->events_.push_back({.kind = WindowEvent::Kind::KeyPressed, .key = *k});
+        if (const auto k = keyFromGlfw(key)) me->events_.push_back({.kind = WindowEvent::Kind::KeyPressed, .key = *k});
     });
     const char* s = selector_.c_str();
     // Presses on the canvas only; moves and the release anywhere, so a drag that leaves the

@@ -4,6 +4,9 @@
 // After the GL loader: the windowing header must not pull in a GL header of its own.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+#include "platform/window/GlfwKeys.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -31,22 +34,6 @@ bool named(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value && *value;
-}
-
-std::optional<Key> keyOf(int glfwKey)
-{
-    switch (glfwKey) {
-    case GLFW_KEY_ESCAPE: return Key::Escape;
-    case GLFW_KEY_SPACE: return Key::Space;
-    case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER: return Key::Enter;
-    case GLFW_KEY_F11: return Key::F11;
-    case GLFW_KEY_LEFT: return Key::Left;
-    case GLFW_KEY_RIGHT: return Key::Right;
-    case GLFW_KEY_UP: return Key::Up;
-    case GLFW_KEY_DOWN: return Key::Down;
-    default: return std::nullopt;
-    }
 }
 
 /// Some monitor's work area holds the point.
@@ -138,7 +125,7 @@ void GlfwWindow::installCallbacks()
     glfwSetWindowUserPointer(window_, this);
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
         if (action != GLFW_PRESS) return;
-        if (const auto k = keyOf(key)) self(w)->events_.push_back({.kind = WindowEvent::Kind::KeyPressed, .key = *k});
+        if (const auto k = keyFromGlfw(key)) self(w)->events_.push_back({.kind = WindowEvent::Kind::KeyPressed, .key = *k});
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
         if (button != GLFW_MOUSE_BUTTON_LEFT) return;
