@@ -8,7 +8,9 @@ void AdsCall::describe(TypeBuilder<AdsCall>& t)
 {
     t.operation("Addscall", &AdsCall::Addscall)
         .operation("AddsBanner", &AdsCall::AddsBanner)
-        .operation("BigBannerCall", &AdsCall::BigBannerCall);
+        .operation("BigBannerCall", &AdsCall::BigBannerCall)
+        .operation("HideBanner", &AdsCall::HideBanner)
+        .operation("HideBigBanner", &AdsCall::HideBigBanner);
 }
 
 void AdsCall::Addscall(int ad)
@@ -24,6 +26,16 @@ void AdsCall::AddsBanner(int ad)
 void AdsCall::BigBannerCall(int ad)
 {
     if (AdsManager* manager = AdsManager::Instance.get()) manager->ShowBigBanner(ad);
+}
+
+void AdsCall::HideBanner()
+{
+    if (AdsManager* manager = AdsManager::Instance.get()) manager->HideBanner();
+}
+
+void AdsCall::HideBigBanner()
+{
+    if (AdsManager* manager = AdsManager::Instance.get()) manager->HideBigBanner();
 }
 
 } // namespace wf

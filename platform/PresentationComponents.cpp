@@ -17,6 +17,7 @@
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
+#include "platform/ui/PanelEvents.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TweenPanel.h"
 #include "platform/ui/UIRect.h"
@@ -31,6 +32,7 @@ void registerPresentationComponents(ComponentRegistry& registry)
     registry.add<ImageWidget>("ImageWidget");
     registry.add<ButtonWidget>("ButtonWidget");
     registry.add<TweenPanel>("TweenPanel");
+    registry.add<PanelEvents>("PanelEvents");
 
     registry.add<SoundSource>("SoundSource");
     registry.add<AudioListener>("AudioListener");

@@ -207,6 +207,7 @@ void AdMobBannerView::loadAd(const AdRequest& request)
 void AdMobBannerView::show()
 {
     shown_ = true;
+    shownFor_ = sim_.placement();
     sim_.record(call(kind(), "show"));
 }
 

@@ -119,6 +119,8 @@ public:
     [[nodiscard]] AdLoadState state() const { return state_; }
     /// Shown and loaded: what the player sees.
     [[nodiscard]] bool visible() const { return shown_ && state_ == AdLoadState::Loaded; }
+    /// The game's placement of the request that last showed it, if one was being served.
+    [[nodiscard]] std::optional<int> shownFor() const { return shownFor_; }
 
 private:
     friend class AdMobClient;
@@ -133,6 +135,7 @@ private:
     AdPosition position_;
     AdLoadState state_ = AdLoadState::Empty;
     bool shown_ = false;
+    std::optional<int> shownFor_;
     std::uint64_t loadToken_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/engine/Engine.h"
 
+#include <array>
+#include <span>
+
 namespace wf {
 
 AdNetworks::AdNetworks(AdNetworkSettings settings) : sim_(std::move(settings)) {}
@@ -49,6 +52,35 @@ AdNetworks& AdNetworks::obtain(Engine& engine)
 void AdNetworks::onFrame()
 {
     sim_.advance(engine().time().unscaledDeltaTime());
+    publishBannerCovers();
+}
+
+ScreenCover bannerCover(const AdMobBannerView& view)
+{
+    ScreenCover c;
+    switch (view.position()) {
+    case AdPosition::Top: c.anchorX = 0.5f, c.anchorY = 1.0f; break;
+    case AdPosition::Bottom: c.anchorX = 0.5f, c.anchorY = 0.0f; break;
+    case AdPosition::TopLeft: c.anchorX = 0.0f, c.anchorY = 1.0f; break;
+    case AdPosition::TopRight: c.anchorX = 1.0f, c.anchorY = 1.0f; break;
+    case AdPosition::BottomLeft: c.anchorX = 0.0f, c.anchorY = 0.0f; break;
+    case AdPosition::BottomRight: c.anchorX = 1.0f, c.anchorY = 0.0f; break;
+    case AdPosition::Center: c.anchorX = 0.5f, c.anchorY = 0.5f; break;
+    }
+    c.width = static_cast<float>(view.size().width);
+    c.height = static_cast<float>(view.size().height);
+    return c;
+}
+
+void AdNetworks::publishBannerCovers()
+{
+    // A fixed buffer: the covers are set every frame and must not allocate.
+    std::array<ScreenCover, kMaxBannerCovers> covers{};
+    std::size_t count = 0;
+    for (const auto& view : admob_.banners()) {
+        if (view->visible() && count < covers.size()) covers[count++] = bannerCover(*view);
+    }
+    engine().screenCovers().set(kNodeName, std::span<const ScreenCover>(covers.data(), count));
 }
 
 bool frameWithAds(Engine& engine, AdNetworks* ads, float unscaledDt)

@@ -5,6 +5,7 @@
 #include "platform/ads/AppLovinClient.h"
 #include "platform/ads/IronSourceClient.h"
 #include "platform/ads/VelmoraClient.h"
+#include "platform/engine/ScreenCovers.h"
 #include "platform/scene/Component.h"
 
 #include <deque>
@@ -59,15 +60,23 @@ public:
     /// Moves the substitutes' clock by real seconds.
     void advance(double seconds) { sim_.advance(seconds); }
 
+    /// Moves the clock, then tells the engine which banners are on screen (as screen covers
+    /// owned by "AdNetworks"), so the interface keeps clear of them from this frame on.
     void onFrame() override;
 
 private:
+    static constexpr std::size_t kMaxBannerCovers = 4;
+    void publishBannerCovers();
+
     AdSimulation sim_;
     AdMobClient admob_{sim_};
     IronSourceClient ironSource_{sim_};
     VelmoraClient velmora_{sim_};
     AppLovinClient appLovin_{sim_};
 };
+
+/// Where a banner view stands on the screen, as the interface's layout sees it.
+[[nodiscard]] ScreenCover bannerCover(const AdMobBannerView& view);
 
 /// One frame of the application: while an ad of `ads` covers the game only the substitutes'
 /// clock moves, and the back key pressed for this frame closes the ad (as a phone's back

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/CallbackLists.h"
+#include "platform/engine/ScreenCovers.h"
 #include "platform/engine/ShaderWarmUp.h"
 #include "platform/input/Input.h"
 #include "platform/registry/ComponentRegistry.h"
@@ -73,6 +74,9 @@ public:
     [[nodiscard]] ShaderWarmUp& shaderWarmUp() { return shaderWarmUp_; }
     [[nodiscard]] SequenceScheduler& sequences() { return sequences_; }
     [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
+    /// What is drawn over the game at the screen's edges; the interface keeps clear of it.
+    [[nodiscard]] ScreenCovers& screenCovers() { return screenCovers_; }
+    [[nodiscard]] const ScreenCovers& screenCovers() const { return screenCovers_; }
 
     // Scenes.
     void setSceneBuilder(int buildIndex, std::string name, SceneBuilder builder);
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     SequenceScheduler sequences_{time_};
     std::unique_ptr<PhysicsWorld> physics_;
+    ScreenCovers screenCovers_;
 
     std::map<int, SceneEntry> sceneBuilders_;
     std::unique_ptr<Scene> persistent_;

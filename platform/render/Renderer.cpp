@@ -402,6 +402,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
         s.wantedPictures.insert(model);
         return 0;
     });
+    drawBanners(s.engine, fb, *s.batch, *s.fonts);
     if (const std::optional<AdOnScreen> ad = adOnScreen(s.engine)) drawAdOverlay(*ad, fb, *s.batch, *s.fonts);
     s.batch->end();
     s.stats.drawCalls += s.batch->drawCalls() + 1;

@@ -7,6 +7,9 @@
 
 namespace wf {
 
+class ScreenCovers;
+struct ScreenCover;
+
 /// The root of a user-interface tree. Layout happens in canvas units, a space sized so that
 /// the reference resolution (a landscape phone, 1920 x 1080 by default) fills the window
 /// whatever its real size: the window build draws crisply at any size by mapping canvas
@@ -23,6 +26,10 @@ namespace wf {
 /// With `keepReferenceInView` (the default) the scale never grows past the one at which the
 /// whole reference area still fits the window, so a 4:3 tablet or a phone held upright gains
 /// room above and below instead of losing the sides of the layout.
+///
+/// The layout fills safeRect(): the canvas less the bands along its edges that the engine's
+/// screen covers take (a banner ad at the top moves everything anchored there down by its
+/// height). A cover in a corner takes the band along the edge it leaves the most room on.
 class Canvas : public Component {
 public:
     static void describe(TypeBuilder<Canvas>& t);
@@ -49,6 +56,8 @@ public:
     }
     /// The whole canvas in canvas units: (0, 0) to window size / scale factor.
     [[nodiscard]] Rect rect() const;
+    /// The part of rect() clear of the screen covers, where the interface is laid out.
+    [[nodiscard]] Rect safeRect() const;
     [[nodiscard]] Vec2 toWindow(Vec2 canvasPoint) const { return canvasToWindow(canvasPoint, scaleFactor(), windowSize()); }
     [[nodiscard]] Vec2 toCanvas(Vec2 windowPoint) const { return windowToCanvas(windowPoint, scaleFactor(), windowSize()); }
 
@@ -58,6 +67,26 @@ public:
     [[nodiscard]] static float scaleFactorFor(Vec2 reference, float match, Vec2 window, bool keepInView = false);
     [[nodiscard]] static Vec2 canvasToWindow(Vec2 canvasPoint, float scale, Vec2 window);
     [[nodiscard]] static Vec2 windowToCanvas(Vec2 windowPoint, float scale, Vec2 window);
+
+    /// Window pixels per density-independent pixel: a phone's shorter side is 360 of them.
+    [[nodiscard]] static float pixelsPerDp(Vec2 window);
+    /// The band along one edge that a cover takes, `depth` window pixels deep: of the edges
+    /// it touches, the one where that band leaves the most of the window. None when it
+    /// touches no edge.
+    enum class Edge { None, Left, Right, Bottom, Top };
+    struct CoverBand {
+        Edge edge = Edge::None;
+        float depth = 0.0f;
+    };
+    [[nodiscard]] static CoverBand bandOf(const ScreenCover& cover, Vec2 window);
+    /// Window pixels the covers take from each edge of a window.
+    struct EdgeInsets {
+        float left = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        float top = 0.0f;
+    };
+    [[nodiscard]] static EdgeInsets coveredEdges(const ScreenCovers& covers, Vec2 window);
 
 private:
     Vec2 referenceResolution_{1920.0f, 1080.0f};

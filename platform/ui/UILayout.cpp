@@ -30,7 +30,8 @@ UIPlacement placementOf(const SceneNode& node)
     }
     const Rect canvasRect = out.canvas ? out.canvas->rect() : Rect{0.0f, 0.0f, 1920.0f, 1080.0f};
 
-    Rect rect = canvasRect;
+    // Elements are laid out clear of the screen covers; tweens still move them by the whole canvas.
+    Rect rect = out.canvas ? out.canvas->safeRect() : canvasRect;
     Transform2D transform;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneNode& n = **it;

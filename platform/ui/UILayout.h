@@ -24,8 +24,8 @@ struct UIPlacement {
 
 /// Lays the node out: each UIRect from the canvas down places its node in the rectangle of
 /// the one above; a node without a UIRect fills its parent's rectangle, and the canvas node
-/// is the whole canvas. Panel tweens on the node and its ancestors (below the canvas) then
-/// scale, shift and fade the result. A node under no canvas is laid out in a 1920 x 1080 one.
+/// is the canvas's safe rectangle (clear of the screen covers). Panel tweens on the node and
+/// its ancestors (below the canvas) then scale, shift and fade the result. A node under no canvas is laid out in a 1920 x 1080 one.
 [[nodiscard]] UIPlacement placementOf(const SceneNode& node);
 
 } // namespace wf

@@ -54,19 +54,19 @@ TEST(PlayInWindow, ThePersonPlaysFromAColdStartThroughLevelOneBackToTheMenu)
         return [&, path] { hands.click(window->position() + *game.pressableCentre(path)); };
     };
 
-    // The first ad (the level pick's) is closed with the mouse, later ones with the back key.
-    constexpr std::size_t kFirstAdStep = 4;
+    // The first ad (level selection's) is closed with the mouse, later ones with the back key.
+    constexpr std::size_t kFirstAdStep = 3;
     const std::vector<Step> steps = {
         {"answers yes to the consent dialog", canPress("Consent/Dialog/Yes"), press("Consent/Dialog/Yes")},
         {"presses Play", canPress("Mainmenu/MMPanel/Play"), press("Mainmenu/MMPanel/Play")},
         {"takes the jet ski in the showroom", canPress("Mainmenu/BSPanel/Go"), press("Mainmenu/BSPanel/Go")},
-        {"picks level 1", canPress("Mainmenu/LSPanel/Levels/Level1"), press("Mainmenu/LSPanel/Levels/Level1")},
         {"closes the ad with its close button", covered,
          [&] {
              const AdSimulation::CoveringAd* ad = ads()->simulation().coveringAd();
              const PixelBox b = adCardLayout(window->framebufferSize(), ad->kind).button;
              hands.click(window->position() + Vec2(b.x + 0.5f * b.width, b.y + 0.5f * b.height));
          }},
+        {"picks level 1", canPress("Mainmenu/LSPanel/Levels/Level1"), press("Mainmenu/LSPanel/Levels/Level1")},
         {"starts the level and holds the up arrow", canPress("UI/BriefPanel/Start"),
          [&] {
              press("UI/BriefPanel/Start")();

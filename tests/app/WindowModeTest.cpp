@@ -234,10 +234,12 @@ TEST_F(WindowOnXvfb, WindowAndHeadlessReachTheSameState)
 2.75 get UI/InGame/Timer:TextLabel
 3 quit
 )", 3},
-        // The level pick's interstitial holds both still until the back key closes it.
+        // Level selection's and the level pick's interstitials hold both still until a click
+        // and the back key close them.
         {"an ad", "0", R"(0.5 click Consent/Dialog/Yes
 7 click Mainmenu/MMPanel/Play
 8.5 click Mainmenu/BSPanel/Go
+9.5 click AdCard
 10 click Mainmenu/LSPanel/Levels/Level1
 11 get Mainmenu
 11.5 key Escape

@@ -105,6 +105,7 @@ TEST(HeadlessFrontend, FromTheMenuThroughTheShowroomToLevelSevenAndIntoTheGamepl
 8 get Mainmenu/BSPanel
 8 get Mainmenu:MainMenuController
 8 click Mainmenu/BSPanel/Go
+9 click AdCard
 9.5 get Mainmenu/LSPanel/Levels/Level7:ButtonWidget
 9.5 get Mainmenu/LSPanel/Levels/Level8:ButtonWidget
 9.5 click Mainmenu/LSPanel/Levels/Level7
@@ -148,6 +149,7 @@ TEST(HeadlessFrontend, ReturnsFromALevelThroughTheNextLevelAndThenTheMainMenuCho
     // The level picks and the returns to the front end show 5 s interstitials the game waits out.
     const TraceRun r = runScript(R"(6.5 click Mainmenu/MMPanel/Play
 8 click Mainmenu/BSPanel/Go
+9 click AdCard
 9.5 click Mainmenu/LSPanel/Levels/Level1
 16 call UI Nextlevel
 24 get Mainmenu/BSPanel
@@ -155,6 +157,7 @@ TEST(HeadlessFrontend, ReturnsFromALevelThroughTheNextLevelAndThenTheMainMenuCho
 24 get Splash/Content
 24 get Mainmenu:MainMenuController
 24 click Mainmenu/BSPanel/Go
+25 click AdCard
 25.5 click Mainmenu/LSPanel/Levels/Level1
 32 call UI GoToMM
 40 get Mainmenu/MMPanel
@@ -248,7 +251,9 @@ TEST(HeadlessFrontend, PauseCompletionAndTheBackKeyAskForTheirInterstitials)
     for (const json& l : r.lines) {
         const std::string type = l.value("type", "");
         const std::string action = l.value("action", "");
-        const bool request = action == "isLoaded" || action == "isReady" || action == "show";
+        // Banners shown with the pause and completion panels carry those placements too.
+        const bool request = l.value("kind", "") == "interstitial" &&
+                             (action == "isLoaded" || action == "isReady" || action == "show");
         if (type == "ad" && l.contains("placement") && request) asked[l["placement"].get<int>()].insert(l["t"].get<double>());
         if (type == "timescale") scales.push_back(fmt::format("{:.1f}: {}", l["t"].get<double>(), l["value"].get<double>()));
         if (type == "event" && l.value("name", "") == "Game Paused Level : 1") paused = true;

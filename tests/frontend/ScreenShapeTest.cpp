@@ -1,6 +1,7 @@
 // Every screen of the front end on the three shapes a player brings: a 16:9 phone or desktop,
 // a 20:9 phone held sideways and a 3:4 tablet held upright. Each button shown lies inside the
-// window, the pressable ones take a press at their centre, and no two buttons overlap.
+// window and clear of a banner ad shown with the screen, the pressable ones take a press at
+// their centre, and no two buttons overlap.
 
 #include "FrontendRig.h"
 
@@ -78,12 +79,13 @@ void expectEveryButtonFitsAndTakesItsPress(FrontendRig& rig, std::string_view ro
     ASSERT_GE(shown.size(), 3u) << "hardly a screen";
 
     for (const Shown& s : shown) {
-        const Rect screen = s.placement.canvas->rect();
+        // The part of the window no banner covers.
+        const Rect screen = s.placement.canvas->safeRect();
         const Rect& r = s.placement.rect;
-        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.width + 0.5f &&
-                    r.y + r.height <= screen.height + 0.5f)
+        EXPECT_TRUE(r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.width <= screen.x + screen.width + 0.5f &&
+                    r.y + r.height <= screen.y + screen.height + 0.5f)
             << s.node->path() << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height
-            << " is not inside the " << screen.width << "x" << screen.height << " canvas";
+            << " is not inside the " << screen.width << "x" << screen.height << " canvas clear of the banners";
         if (!s.button->canPress()) continue;
         const Vec2 centre = s.placement.canvas->toWindow(r.center());
         EXPECT_EQ(buttonAtWindowPoint(rig.engine, centre), s.button) << s.node->path() << " does not take its press";
@@ -103,23 +105,31 @@ TEST(ScreenShapes, EveryFrontEndScreenFitsEveryShape)
     struct Screen {
         const char* root;
         std::function<void(FrontendRig&)> open;
+        bool banner; ///< the screen shows a banner ad at the top
+    };
+    // From a cold start, so the networks are set up before the menu asks for its banner.
+    const auto coldStartMenu = [](FrontendRig& r) {
+        r.loadFrontend();
+        ASSERT_TRUE(r.runUntil([&] { return r.active("Mainmenu/MMPanel"); }, 10.0));
+        r.run(2.0);
     };
     const Screen screens[] = {
-        {"Mainmenu/MMPanel", [](FrontendRig& r) { r.openMainMenu(); r.run(2.0); }},
-        {"Mainmenu/BSPanel", [](FrontendRig& r) { r.openShowroom(); r.run(1.0); }},
-        {"Mainmenu/LSPanel", [](FrontendRig& r) { r.openLevelSelection(); r.run(1.0); }},
+        {"Mainmenu/MMPanel", coldStartMenu, true},
+        {"Mainmenu/BSPanel", [](FrontendRig& r) { r.openShowroom(); r.run(1.0); }, false},
+        {"Mainmenu/LSPanel", [](FrontendRig& r) { r.openLevelSelection(); r.run(1.0); }, true},
         {"Mainmenu/SettingsPanel",
-         [](FrontendRig& r) {
-             r.openMainMenu();
-             r.run(2.0);
+         [&](FrontendRig& r) {
+             coldStartMenu(r);
              ASSERT_TRUE(r.click("Mainmenu/MMPanel/Settings"));
              r.run(1.0);
-         }},
+         },
+         true},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.root);
         FrontendRig rig;
         screen.open(rig);
+        EXPECT_EQ(!rig.engine.screenCovers().empty(), screen.banner);
         for (const Shape& shape : kShapes) expectEveryButtonFitsAndTakesItsPress(rig, screen.root, shape);
     }
 }

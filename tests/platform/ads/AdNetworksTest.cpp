@@ -148,5 +148,44 @@ TEST_F(AdNetworksFixture, ObserversHearEveryCall)
     EXPECT_EQ(heard[0], R"({"action":"setConsent","consent":true,"kind":"service","network":"ironsource"})");
 }
 
+
+// A banner covers its edge of the screen only while the player sees it: shown and loaded. The
+// engine hears of it in the frame it shows and again when it goes, so the interface moves
+// with it; a load that never fills covers nothing.
+TEST_F(AdNetworksFixture, VisibleBannersAreTheEnginesScreenCovers)
+{
+    AdNetworkSettings settings = quickSettings(/*load=*/0.5f);
+    settings.admob.bigBanner.fillRate = 0.0f;
+    AdNetworks& ads = AdNetworks::install(engine, settings);
+    AdMobBannerView& banner = ads.admob().createBanner("b", kAdSizeBanner, AdPosition::Top);
+    AdMobBannerView& big = ads.admob().createBanner("m", kAdSizeMediumRectangle, AdPosition::BottomRight);
+    auto covers = [&] {
+        std::vector<ScreenCover> out;
+        engine.screenCovers().forEach([&](const ScreenCover& c) { out.push_back(c); });
+        return out;
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.frame(kFrame);
+    };
+
+    banner.loadAd(AdRequest{});
+    banner.show();
+    big.loadAd(AdRequest{});
+    big.show();
+    frames(20);
+    EXPECT_TRUE(covers().empty()) << "still loading";
+    frames(20);
+    ASSERT_EQ(covers().size(), 1u) << "the big banner's load did not fill";
+    EXPECT_EQ(covers()[0], (ScreenCover{0.5f, 1.0f, 320, 50}));
+    EXPECT_EQ(bannerCover(big), (ScreenCover{1.0f, 0.0f, 300, 250}));
+
+    banner.hide();
+    frames(1);
+    EXPECT_TRUE(covers().empty());
+    banner.show();
+    frames(1);
+    EXPECT_EQ(covers().size(), 1u) << "shown again without a new load";
+}
+
 } // namespace
 } // namespace wf::test

@@ -8,6 +8,7 @@
 #include "platform/effects/SkySettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
+#include "platform/render/AdOverlay.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/RenderComponents.h"
@@ -288,14 +289,48 @@ TEST_F(RenderGl, AShownAdCoversTheGame)
     ad.seconds = 5.0;
     ads.simulation().cover(ad, [](bool) {});
     const Picture covered = draw();
-    // The card is AdMob blue in its middle; round it the game shows darkened.
-    const auto centre = covered.at(kWidth / 2, kHeight / 2 + 30);
-    EXPECT_GT(centre[2], centre[0] + 40) << "blue card";
+    // A light card with the creative's product on a blue sky at its left, its orange call to
+    // action and the yellow ad mark; round it the game shows darkened.
+    const AdCardLayout l = adCardLayout({kWidth, kHeight}, AdKind::Interstitial);
+    ASSERT_EQ(adCreative(ad.id).picture, AdCreative::Picture::Sunglasses);
+    auto centreOf = [&](const PixelBox& b) { return covered.at(static_cast<int>(b.x + 0.5f * b.width), static_cast<int>(b.y + 0.5f * b.height)); };
+    const auto ground = covered.at(static_cast<int>(l.card.x + 0.75f * l.card.width), static_cast<int>(l.card.y + 0.9f * l.card.height));
+    EXPECT_GT(ground[0] + ground[1] + ground[2], 600) << "light card";
+    const auto sky = covered.at(static_cast<int>(l.picture.x + 0.1f * l.picture.width), static_cast<int>(l.picture.y + 0.4f * l.picture.height));
+    EXPECT_GT(sky[2], sky[0] + 40) << "the product's sky";
+    const auto action = covered.at(static_cast<int>(l.action.x + 0.1f * l.action.width), static_cast<int>(l.action.y + 0.5f * l.action.height));
+    EXPECT_GT(action[0], action[2] + 80) << "orange call to action";
+    const auto mark = centreOf(l.mark);
+    EXPECT_GT(mark[0] + mark[1], 2 * mark[2] + 100) << "yellow ad mark";
     const auto corner = covered.at(2, 2);
     const auto before = game.at(2, 2);
     EXPECT_LT(corner[0] + corner[1] + corner[2], (before[0] + before[1] + before[2]) / 2);
     ads.closeAd();
     EXPECT_EQ(draw().differing(game, 0, 0, kWidth, kHeight, 30), 0) << "closed: the game is back";
+}
+
+// A shown banner is a strip across the top, as deep as the banner; the rest of the picture is
+// the game's.
+TEST_F(RenderGl, AShownBannerIsAStripAlongTheTop)
+{
+    camera({0, 2, -5}, {10, 0, 0});
+    model("JetSki2", {0, 0, 0});
+    const Picture game = draw();
+    AdNetworks& ads = AdNetworks::install(engine, AdNetworkSettings{});
+    AdMobBannerView& view = ads.admob().createBanner("banner", kAdSizeBanner, AdPosition::Top);
+    view.loadAd(AdRequest{});
+    view.show();
+    ads.advance(5.0);
+    ASSERT_TRUE(view.visible());
+    const BannerLayout l = bannerLayout(view, {kWidth, kHeight});
+    const int depth = static_cast<int>(l.strip.height);
+    EXPECT_EQ(depth, 25) << "50 of 360 across the shorter side";
+    EXPECT_NEAR(l.creative.width, 160.0f, 0.5f);
+    const Picture shown = draw();
+    EXPECT_GT(shown.differing(game, 0, 0, kWidth, depth), kWidth * depth * 3 / 4);
+    EXPECT_EQ(shown.differing(game, 0, depth + 1, kWidth, kHeight, 30), 0);
+    view.hide();
+    EXPECT_EQ(draw().differing(game, 0, 0, kWidth, kHeight, 30), 0) << "hidden: the game is back";
 }
 
 TEST_F(RenderGl, UnknownShapesAndSkiesAreLoggedOnce)

@@ -1,3 +1,4 @@
+#include "platform/engine/ScreenCovers.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TweenPanel.h"
 #include "platform/ui/UILayout.h"
@@ -100,7 +101,20 @@ TEST(CanvasScale, WindowAndCanvasPointsMapBothWays)
     }
 }
 
-class PlacementTest : public PresentationTest {};
+class PlacementTest : public PresentationTest {
+protected:
+    /// A 120 x 120 element pinned by its top-right corner to the canvas's, `inset` units in.
+    SceneNode& pinnedTopRight(SceneNode& canvas, float inset)
+    {
+        SceneNode& corner = node("Pause", &canvas);
+        UIRect& rect = corner.addComponent<UIRect>();
+        rect.setAnchors({1, 1}, {1, 1});
+        rect.setPivot({1, 1});
+        rect.setAnchoredPosition({-inset, -inset});
+        rect.setSizeDelta({120, 120});
+        return corner;
+    }
+};
 
 // The point of the canvas: an element pinned to a corner sits the same distance (in scaled
 // units) from that corner of the window, and a centred one at the window's centre, whatever
@@ -109,12 +123,7 @@ TEST_F(PlacementTest, PinnedElementsKeepTheirPlaceInEveryWindow)
 {
     SceneNode& root = node("UI");
     Canvas& canvas = root.addComponent<Canvas>();
-    SceneNode& corner = node("Pause", &root);
-    UIRect& cornerRect = corner.addComponent<UIRect>();
-    cornerRect.setAnchors({1, 1}, {1, 1});
-    cornerRect.setPivot({1, 1});
-    cornerRect.setAnchoredPosition({-20, -20});
-    cornerRect.setSizeDelta({120, 120});
+    SceneNode& corner = pinnedTopRight(root, 20);
     SceneNode& centre = node("Brief", &root);
     centre.addComponent<UIRect>().setSizeDelta({800, 500});
 
@@ -166,6 +175,82 @@ TEST_F(PlacementTest, NestedRectsAndPanelTweensCompose)
     const UIPlacement faded = placementOf(button);
     expectRectNear(faded.rect, faded.layoutRect);
     EXPECT_NEAR(faded.opacity, 0.5f, 1e-3f);
+}
+
+
+// A cover takes the band along the edge it touches that costs the window least: a top banner
+// its height at the top, a corner box the side on a wide screen and the bottom on a tall one.
+// Sizes are density-independent: 360 of them across a window's shorter side.
+TEST(ScreenCoverBands, EachCoverTakesTheEdgeThatLeavesTheMostRoom)
+{
+    const ScreenCover topBanner{0.5f, 1.0f, 320, 50};
+    const ScreenCover bottomRightBox{1.0f, 0.0f, 300, 250};
+    const ScreenCover bottomCentreButton{0.5f, 0.0f, 48, 48};
+    const ScreenCover floating{0.5f, 0.5f, 300, 250};
+    struct Case {
+        const char* name;
+        ScreenCover cover;
+        Vec2 window;
+        Canvas::Edge edge;
+        float depth;
+    };
+    const Case cases[] = {
+        {"banner, 16:9", topBanner, {1920, 1080}, Canvas::Edge::Top, 150},
+        {"banner, 1280x720", topBanner, {1280, 720}, Canvas::Edge::Top, 100},
+        {"banner, 3:4 upright", topBanner, {1080, 1440}, Canvas::Edge::Top, 150},
+        {"box, 16:9", bottomRightBox, {1920, 1080}, Canvas::Edge::Right, 900},
+        {"box, 20:9 sideways", bottomRightBox, {2400, 1080}, Canvas::Edge::Right, 900},
+        {"box, 3:4 upright", bottomRightBox, {1080, 1440}, Canvas::Edge::Bottom, 750},
+        {"button at the bottom", bottomCentreButton, {1920, 1080}, Canvas::Edge::Bottom, 144},
+        {"in the middle: no edge", floating, {1920, 1080}, Canvas::Edge::None, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Canvas::CoverBand band = Canvas::bandOf(c.cover, c.window);
+        EXPECT_EQ(band.edge, c.edge);
+        EXPECT_NEAR(band.depth, c.depth, 1e-3f);
+    }
+}
+
+// The layout keeps clear of the covers: elements pinned to a covered edge move in by the
+// band, a stretched panel fills what is left, and the canvas is whole again once they go.
+TEST_F(PlacementTest, ElementsMoveInwardOfTheScreenCovers)
+{
+    SceneNode& root = node("UI");
+    Canvas& canvas = root.addComponent<Canvas>();
+    SceneNode& corner = pinnedTopRight(root, 0);
+    SceneNode& panel = node("Panel", &root);
+    UIRect& panelRect = panel.addComponent<UIRect>();
+    panelRect.setAnchors({0, 0}, {1, 1});
+    panelRect.setSizeDelta({0, 0});
+
+    const ScreenCover banner{0.5f, 1.0f, 320, 50};
+    const ScreenCover box{1.0f, 0.0f, 300, 250};
+    for (const Vec2 window : {Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1080, 1440}, Vec2{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        canvas.setWindowSize(window);
+        const float s = canvas.scaleFactor();
+        const float bannerUnits = 50.0f * Canvas::pixelsPerDp(window) / s;
+        engine.screenCovers().set("ads", std::span<const ScreenCover>(&banner, 1));
+        EXPECT_NEAR(placementOf(corner).rect.max().y, canvas.rect().height - bannerUnits, 1e-2f);
+        expectRectNear(placementOf(panel).rect, {0, 0, canvas.rect().width, canvas.rect().height - bannerUnits}, 1e-2f);
+
+        // A second owner's cover adds its own band; each edge takes the deeper of its bands.
+        engine.screenCovers().set("page", std::span<const ScreenCover>(&box, 1));
+        const Canvas::EdgeInsets px = Canvas::coveredEdges(engine.screenCovers(), window);
+        const Rect safe = canvas.safeRect();
+        expectRectNear(safe, {px.left / s, px.bottom / s, canvas.rect().width - (px.left + px.right) / s,
+                              canvas.rect().height - (px.bottom + px.top) / s},
+                       1e-2f);
+        EXPECT_NEAR(px.top, 50.0f * Canvas::pixelsPerDp(window), 1e-3f);
+        EXPECT_GT(px.right + px.bottom, 0.0f);
+        expectRectNear(placementOf(panel).rect, safe, 1e-2f);
+
+        engine.screenCovers().clear("ads");
+        engine.screenCovers().clear("page");
+        EXPECT_TRUE(engine.screenCovers().empty());
+        expectRectNear(placementOf(panel).rect, canvas.rect());
+    }
 }
 
 } // namespace

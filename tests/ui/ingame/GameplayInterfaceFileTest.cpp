@@ -3,6 +3,7 @@
 // button flips a jet ski that shows it.
 
 #include "ads/AdsManager.h"
+#include "platform/ads/AdNetworks.h"
 #include "app/GameComposition.h"
 #include "game/camera/ActionCam.h"
 #include "game/camera/LookAtTarget.h"
@@ -341,6 +342,37 @@ TEST_F(GameplayInterfaceLive, TheSpeedReadsOutAndTheCountdownTurnsRedInItsLastTe
     ASSERT_LE(level.secondsLeft(), 10);
     EXPECT_GT(timer.color().r, 0.9f);
     EXPECT_LT(timer.color().g, 0.5f) << "red from ten seconds left";
+}
+
+// The pause card brings the top banner (placement Pause) and the heads-up display moves down
+// clear of it; resuming takes both back.
+TEST_F(GameplayInterfaceLive, ThePausePanelShowsTheBannerAndTheDisplayKeepsClearOfIt)
+{
+    load(1, 1);
+    for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60.0f);
+    AdNetworks& ads = *AdNetworks::find(engine);
+    auto banner = [&]() -> const AdMobBannerView* {
+        for (const auto& view : ads.admob().banners()) {
+            if (view->kind() == AdKind::Banner) return view.get();
+        }
+        return nullptr;
+    };
+    ASSERT_NE(banner(), nullptr) << "the gameplay scene's manager set AdMob up";
+    const SceneNode& pause = *engine.findPath("UI/InGame/PauseButton");
+    const float topBefore = placementOf(pause).rect.max().y;
+
+    ui().GamePause(true);
+    for (int i = 0; i < 90; ++i) engine.frame(1.0f / 60.0f);
+    ASSERT_TRUE(banner()->visible());
+    EXPECT_EQ(banner()->shownFor(), 3);
+    const Canvas& canvas = *placementOf(pause).canvas;
+    const float bannerUnits = 50.0f * Canvas::pixelsPerDp(canvas.windowSize()) / canvas.scaleFactor();
+    EXPECT_NEAR(placementOf(pause).rect.max().y, topBefore - bannerUnits, 0.01f);
+
+    ui().GamePause(false);
+    for (int i = 0; i < 2; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(banner()->visible());
+    EXPECT_NEAR(placementOf(pause).rect.max().y, topBefore, 0.01f);
 }
 
 TEST_F(GameplayInterfaceLive, JetSkiWithoutTheStuntFeatureKeepsTheButtonHidden)
