@@ -9,6 +9,7 @@
 #include "game/camera/Player.h"
 #include "game/camera/RotatorMovement.h"
 #include "game/camera/SpeedFieldOfView.h"
+#include "game/camera/StuntCamera.h"
 #include "game/camera/camera_Rotation.h"
 #include "game/camera/miniCameraScript.h"
 #include "game/jetski/FloatingObject.h"
@@ -43,6 +44,7 @@ void registerGameComponents(ComponentRegistry& registry)
     registry.add<miniCameraScript>("miniCameraScript");
     registry.add<CameraShownWith>("CameraShownWith");
     registry.add<SpeedFieldOfView>("SpeedFieldOfView");
+    registry.add<StuntCamera>("StuntCamera");
     registry.add<FollowCharacter>("FollowCharacter");
     registry.add<GUIManager>("GUIManager");
     registry.add<OffsetTexture>("OffsetTexture");

@@ -182,6 +182,10 @@ public:
     /// Credits one performed stunt to the gameplay controller's active level.
     void StuntSuccessful();
 
+    /// The world axis the latest flip turns the hull about (the hull's right, up or forward as
+    /// it was when the flip started), while `inStunt`; zero before the first flip.
+    [[nodiscard]] Vec3 stuntAxis() const { return stuntAxis_; }
+
 private:
     void readInput();
     void rideAutopilot();
@@ -205,6 +209,7 @@ private:
     /// Heading (degrees) a computer rider pushes along; held while airborne, as the gameplay
     /// controller's guide is for the player.
     float ownHeading_ = 0.0f;
+    Vec3 stuntAxis_{0.0f};
     /// Ramp surfaces being touched, and the speed and root height the hull met the first with.
     int rampContacts_ = 0;
     float rampEntrySpeed_ = 0.0f;

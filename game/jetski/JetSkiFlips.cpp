@@ -34,6 +34,7 @@ TimedSequence JetSkiController::flip(Vec3 axis, int val)
     inStunt = true;
     // The turn is applied after the starting rotation: about the hull's own axis as it was.
     const Quat start = MeshBody->rotation();
+    stuntAxis_ = start * axis;
     const float turns = static_cast<float>(val);
     float t = 0.0f;
     do {

@@ -11,6 +11,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneNode.h"
 #include "platform/store/KeyValueStore.h"
+#include "save/ProgressKeys.h"
 
 #include <glm/geometric.hpp>
 
@@ -24,6 +25,8 @@ RideRig::RideRig(int model, int level, bool autopilot) : engine(EngineOptions{tr
     registerGameModules(engine.registry());
     AudioClips::shared().loadFile(std::string(WF_DATA_ROOT) + "/audio/clips.json", engine.log());
     engine.analytics().addObserver([this](const AnalyticsEvent& e) { events.emplace_back(e.name); });
+    // Owned, or the gameplay controller would ride the first model instead.
+    save::setJetSkiOwned(engine.store(), model);
     engine.store().setInt("SelectedBoat", model);
     engine.store().setInt("LevelNo", level);
     engine.setSceneBuilder(1, "gameplay", sceneFileBuilder(engine, WF_DATA_ROOT, "scenes/gameplay.json"));
