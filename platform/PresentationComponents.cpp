@@ -10,9 +10,11 @@
 #include "platform/camera/SmoothFollowCamera.h"
 #include "platform/effects/MaterialRef.h"
 #include "platform/effects/CameraShake.h"
+#include "platform/effects/ContactShadow.h"
 #include "platform/effects/ParticleSpray.h"
 #include "platform/effects/SkySettings.h"
 #include "platform/effects/TintedSprite.h"
+#include "platform/effects/WakeTrail.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/Canvas.h"
@@ -39,6 +41,8 @@ void registerPresentationComponents(ComponentRegistry& registry)
 
     registry.add<ParticleSpray>("ParticleSpray");
     registry.add<CameraShake>("CameraShake");
+    registry.add<ContactShadow>("ContactShadow");
+    registry.add<WakeTrail>("WakeTrail");
     registry.add<TintedSprite>("TintedSprite");
     registry.add<MaterialRef>("MaterialRef");
     registry.add<SkySettings>("SkySettings");

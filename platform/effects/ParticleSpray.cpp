@@ -52,21 +52,30 @@ void ParticleSpray::spawn(std::int64_t count)
 {
     emittedCount_ += count;
     if (!engine().options().particles) return;
+    const double wanted = static_cast<double>(count) * scale_.count + scaledOwed_;
+    const auto scaled = static_cast<std::int64_t>(std::floor(wanted));
+    scaledOwed_ = static_cast<float>(wanted - static_cast<double>(scaled));
     const auto room = static_cast<std::int64_t>(maxParticles()) - static_cast<std::int64_t>(particles_.size());
-    const std::int64_t made = count < room ? count : (room > 0 ? room : 0);
+    const std::int64_t made = scaled < room ? scaled : (room > 0 ? room : 0);
     const SceneNode& n = node();
     const Vec3 origin = n.position();
     const Vec3 velocity = n.transformDirection(localVelocity_);
     for (std::int64_t i = 0; i < made; ++i) {
         Particle p;
         p.position = origin;
-        p.velocity = velocity + Vec3{looks_.range(-randomVelocity_.x, randomVelocity_.x),
-                                     looks_.range(-randomVelocity_.y, randomVelocity_.y),
-                                     looks_.range(-randomVelocity_.z, randomVelocity_.z)};
+        p.velocity = (velocity + Vec3{looks_.range(-randomVelocity_.x, randomVelocity_.x),
+                                      looks_.range(-randomVelocity_.y, randomVelocity_.y),
+                                      looks_.range(-randomVelocity_.z, randomVelocity_.z)}) *
+                     scale_.speed;
         p.lifetime = nonNegative(looks_.range(minLifetime_, maxLifetime_));
-        p.size = nonNegative(looks_.range(minSize_, maxSize_));
+        p.size = nonNegative(looks_.range(minSize_, maxSize_)) * scale_.size;
         particles_.push_back(p);
     }
+}
+
+void ParticleSpray::setScale(SprayScale scale)
+{
+    scale_ = {nonNegative(scale.count), nonNegative(scale.speed), nonNegative(scale.size)};
 }
 
 void ParticleSpray::onFrame()

@@ -12,6 +12,14 @@
 
 namespace wf {
 
+/// How much of a spray shows, for sprays that follow a speed: the share of emitted particles
+/// that are made, and factors on their speed and size.
+struct SprayScale {
+    float count = 1.0f;
+    float speed = 1.0f;
+    float size = 1.0f;
+};
+
 /// A particle emitter: bursts on demand and, while `emitting`, a steady stream of
 /// (minEmission + maxEmission) / 2 particles per second of scaled time (so sprays stand still
 /// while the game is paused). The particles themselves are simulated here, so the window build
@@ -51,6 +59,11 @@ public:
     void setMaxEmission(float perSecond) { maxEmission_ = nonNegative(perSecond); }
     [[nodiscard]] float emissionRate() const { return 0.5f * (minEmission() + maxEmission()); }
 
+    /// Scales the particles made from here on (SprayScale); the counts stay those emitted, so
+    /// an engine without particles counts the same. Negative parts count as 0.
+    void setScale(SprayScale scale);
+    [[nodiscard]] SprayScale scale() const { return scale_; }
+
     [[nodiscard]] const std::string& material() const { return material_; }
     [[nodiscard]] Color color() const { return color_.clamped(); }
     [[nodiscard]] int maxParticles() const { return maxParticles_ < 0 ? 0 : maxParticles_; }
@@ -88,6 +101,8 @@ private:
 
     std::vector<Particle> particles_;
     double pending_ = 0.0; ///< fraction of a particle the stream owes
+    SprayScale scale_;
+    float scaledOwed_ = 0.0f; ///< fraction of a particle the scaled count owes
     std::int64_t emittedCount_ = 0;
     int burstCount_ = 0;
     Random random_{0x5EED, 7};

@@ -1,9 +1,11 @@
 #include "platform/render/SceneContents.h"
 
+#include "platform/effects/ContactShadow.h"
 #include "platform/effects/MaterialRef.h"
 #include "platform/effects/ParticleSpray.h"
 #include "platform/effects/SkySettings.h"
 #include "platform/effects/TintedSprite.h"
+#include "platform/effects/WakeTrail.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
@@ -65,7 +67,8 @@ void applyFinish(DrawItem& item, const Finish& f, bool painted)
     }
 }
 
-void addRenderer(const MeshRenderer& r, glm::mat4 nodeModel, Vec3 scale, const Finish& finish, SceneContents& out)
+void addRenderer(const MeshRenderer& r, glm::mat4 nodeModel, Vec3 scale, const Finish& finish, bool ownShadow,
+                 SceneContents& out)
 {
     if (r.shape() == kNoShape || r.shape().empty()) return;
     if (r.hasAnchor()) {
@@ -81,6 +84,7 @@ void addRenderer(const MeshRenderer& r, glm::mat4 nodeModel, Vec3 scale, const F
     item.model = glm::scale(nodeModel * pose(r.center(), r.rotation()), r.size());
     item.color = toVec4(r.color());
     item.emission = r.emission();
+    item.ownShadow = ownShadow;
     applyFinish(item, finish, !isUnitPrimitive(r.shape()));
     out.items.push_back(std::move(item));
 }
@@ -141,6 +145,8 @@ void visit(const SceneNode& node, Vec3 scale, bool covered, SceneContents& out)
     scale *= node.localScale();
     const glm::mat4 nodeModel = glm::scale(pose(node.position(), node.rotation()), scale);
     const Finish finish = finishOf(node);
+    const auto* shadow = node.getComponent<ContactShadow>();
+    const bool ownShadow = shadow && shadow->enabled();
 
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
         covered = covered || dynamic_cast<const MeshRenderer*>(&node.component(i)) != nullptr;
@@ -149,7 +155,7 @@ void visit(const SceneNode& node, Vec3 scale, bool covered, SceneContents& out)
         const Component& c = node.component(i);
         if (c.isDestroyed()) continue;
         if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&c)) {
-            if (renderer->enabled()) addRenderer(*renderer, nodeModel, scale, finish, out);
+            if (renderer->enabled()) addRenderer(*renderer, nodeModel, scale, finish, ownShadow, out);
         } else if (const auto* scenery = dynamic_cast<const Scenery*>(&c)) {
             if (scenery->enabled()) addScenery(*scenery, nodeModel, out);
         } else if (const auto* collider = dynamic_cast<const Collider*>(&c)) {
@@ -160,8 +166,11 @@ void visit(const SceneNode& node, Vec3 scale, bool covered, SceneContents& out)
             if (sprite->enabled()) (sprite->screenOverlay() ? out.overlays : out.sprites).push_back(sprite);
         } else if (const auto* sky = dynamic_cast<const SkySettings*>(&c)) {
             if (!out.sky && sky->enabled()) out.sky = sky;
+        } else if (const auto* wake = dynamic_cast<const WakeTrail*>(&c)) {
+            if (wake->enabled()) out.wakes.push_back(wake);
         }
     }
+    if (ownShadow) out.shadows.push_back(shadow);
     for (std::size_t i = 0; i < node.childCount(); ++i) visit(*node.child(i), scale, covered, out);
 }
 

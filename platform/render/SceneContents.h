@@ -13,12 +13,14 @@
 
 namespace wf {
 
+class ContactShadow;
 class Engine;
 class MeshCollider;
 class ParticleSpray;
 class SceneNode;
 class SkySettings;
 class TintedSprite;
+class WakeTrail;
 
 /// What kind of geometry an item draws.
 enum class DrawKind : std::uint8_t {
@@ -45,6 +47,8 @@ struct DrawItem {
     glm::vec2 textureOffset{0.0f};
     /// Drawn from a collider because nothing says what the node looks like.
     bool fromCollider = false;
+    /// Its node has a ContactShadow of its own, so no general patch goes under it.
+    bool ownShadow = false;
     /// The MaterialRef's name when the renderer does not know it (for one log line).
     std::string unknownMaterial;
 };
@@ -59,13 +63,16 @@ struct DrawItem {
 ///   or not): that renderer is the object's look, its colliders stay invisible;
 /// - otherwise its enabled solid colliders as grey shapes (tinted by a known MaterialRef);
 ///   triggers are never drawn;
-/// - enabled particle sprays and tinted sprites (overlays apart), and the first enabled sky.
+/// - enabled particle sprays and tinted sprites (overlays apart), and the first enabled sky;
+/// - enabled contact shadows and wake trails.
 /// Pointers are valid until the scene graph changes (the end of the frame).
 struct SceneContents {
     std::vector<DrawItem> items;
     std::vector<const ParticleSpray*> sprays;
     std::vector<const TintedSprite*> sprites;
     std::vector<const TintedSprite*> overlays;
+    std::vector<const ContactShadow*> shadows;
+    std::vector<const WakeTrail*> wakes;
     const SkySettings* sky = nullptr;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/render/SceneRenderer.h"
 
 #include "platform/core/Log.h"
+#include "platform/effects/ContactShadow.h"
 #include "platform/effects/ParticleSpray.h"
 #include "platform/effects/TintedSprite.h"
+#include "platform/effects/WakeTrail.h"
+#include "platform/math/Math.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/Shaders.h"
 #include "platform/scene/SceneNode.h"
@@ -50,6 +53,34 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, Vec3 centre, float ra
 float maxScale(const glm::mat4& m)
 {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+/// One quad of the sprite batch: its centre, colour and full size along the program's right and
+/// up directions, four corners of 11 floats.
+void appendQuad(std::vector<float>& out, Vec3 centre, glm::vec4 color, glm::vec2 size)
+{
+    constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& c : kCorners) {
+        const float v[11] = {centre.x, centre.y, centre.z, c[0], c[1], color.r, color.g, color.b, color.a, size.x, size.y};
+        out.insert(out.end(), std::begin(v), std::end(v));
+    }
+}
+
+/// One stretch of a ribbon lying on the water as a quad of the sprite batch: each vertex at its
+/// own place (size 0), the corner's x running -1..1 across the ribbon so its edges go soft.
+void appendStretch(std::vector<float>& out, const WakeTrail::Section& older, const WakeTrail::Section& newer,
+                   glm::vec3 color, float height)
+{
+    const struct {
+        Vec3 at;
+        float across;
+        float opacity;
+    } corners[4] = {{older.left, -1, older.opacity}, {older.right, 1, older.opacity}, {newer.right, 1, newer.opacity},
+                    {newer.left, -1, newer.opacity}};
+    for (const auto& c : corners) {
+        const float v[11] = {c.at.x, height, c.at.z, c.across, 0, color.r, color.g, color.b, c.opacity, 0, 0};
+        out.insert(out.end(), std::begin(v), std::end(v));
+    }
 }
 
 /// Depth-tested, opaque, back faces culled: how solid meshes are drawn.
@@ -207,13 +238,46 @@ void SceneRenderer::drawWater(const DrawItem& item, const CameraView& view, cons
 
 void SceneRenderer::drawShadows(const CameraView& view, const SceneContents& contents, const SkyLook& sky)
 {
-    // A soft dark patch on the water under small things floating or flying low (jet skis,
-    // barrels, buoys), so they sit on the surface instead of hovering over it. The water is
-    // at y = 0; the patch rides just above its wave crests and fades as the object climbs.
+    // Patches lying on the water, drawn over it: the foam of wakes, then the soft dark
+    // shadows under small things floating or flying low (jet skis, barrels, buoys), so they sit
+    // on the surface instead of hovering over it. The water is at y = 0; the patches ride just
+    // above its wave crests.
     constexpr float kPatchHeight = 0.12f;
     constexpr float kFadeHeight = 4.0f;
+    const Vec3 east{1.0f, 0.0f, 0.0f};
+    const Vec3 north{0.0f, 0.0f, 1.0f};
+    auto push = [this](Vec3 at, glm::vec4 color, glm::vec2 size) {
+        appendQuad(spriteVertices_, {at.x, kPatchHeight, at.z}, color, size);
+    };
+    auto flush = [this](Vec3 right, Vec3 up, float softness) {
+        if (spriteVertices_.empty()) return;
+        spriteProgram_.set("uRight", right);
+        spriteProgram_.set("uUp", up);
+        spriteProgram_.set("uSoftness", softness);
+        sprites_.draw(spriteVertices_.data(), spriteVertices_.size() / 44);
+        ++stats_.drawCalls;
+        spriteVertices_.clear();
+    };
+
+    spriteProgram_.use();
+    setSky(spriteProgram_, sky);
+    spriteProgram_.set("uViewProjection", view.viewProjection);
+    spriteProgram_.set("uEye", view.position);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    const glm::vec3 foam{0.93f, 0.96f, 1.0f};
+    for (const WakeTrail* wake : contents.wakes) {
+        wake->forEachStretch([&](const WakeTrail::Section& older, const WakeTrail::Section& newer) {
+            appendStretch(spriteVertices_, older, newer, foam, kPatchHeight);
+        });
+    }
+    flush(east, north, 0.9f);
+
     for (const DrawItem& item : contents.items) {
-        if (item.kind != DrawKind::Model || item.fromCollider) continue;
+        if (item.kind != DrawKind::Model || item.fromCollider || item.ownShadow) continue;
         const CachedMesh* mesh = meshes_.model(item.shape);
         if (!mesh) continue;
         const float radius = mesh->radius * maxScale(item.model);
@@ -221,29 +285,24 @@ void SceneRenderer::drawShadows(const CameraView& view, const SceneContents& con
         if (radius > 3.0f || at.y < -0.5f || at.y > kFadeHeight) continue;
         const float fade = 1.0f - std::max(at.y, 0.0f) / kFadeHeight;
         const float size = 2.0f * radius * (0.8f + 0.3f * (1.0f - fade));
-        const float v[44] = {
-            at.x, kPatchHeight, at.z, -1, -1, 0, 0, 0, 0.32f * fade, size, size,
-            at.x, kPatchHeight, at.z, 1, -1, 0, 0, 0, 0.32f * fade, size, size,
-            at.x, kPatchHeight, at.z, 1, 1, 0, 0, 0, 0.32f * fade, size, size,
-            at.x, kPatchHeight, at.z, -1, 1, 0, 0, 0, 0.32f * fade, size, size,
-        };
-        spriteVertices_.insert(spriteVertices_.end(), std::begin(v), std::end(v));
+        push(at, {0, 0, 0, 0.32f * fade}, {size, size});
     }
-    if (spriteVertices_.empty()) return;
-    spriteProgram_.use();
-    setSky(spriteProgram_, sky);
-    spriteProgram_.set("uViewProjection", view.viewProjection);
-    spriteProgram_.set("uEye", view.position);
-    spriteProgram_.set("uRight", Vec3(1.0f, 0.0f, 0.0f));
-    spriteProgram_.set("uUp", Vec3(0.0f, 0.0f, 1.0f));
-    spriteProgram_.set("uSoftness", 1.0f);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    sprites_.draw(spriteVertices_.data(), spriteVertices_.size() / 44);
-    ++stats_.drawCalls;
-    spriteVertices_.clear();
+    flush(east, north, 1.0f);
+
+    // A contact shadow is turned with its node's heading, so each is a draw of its own.
+    for (const ContactShadow* shadow : contents.shadows) {
+        const SceneNode& n = shadow->node();
+        const float height = n.position().y - shadow->waterLevel;
+        const float opacity = shadow->opacityAt(height);
+        if (opacity <= 0.004f) continue;
+        const Vec3 ahead = forwardOf(n.rotation());
+        const Vec3 level{ahead.x, 0.0f, ahead.z};
+        const float length = glm::length(level);
+        const Vec3 forward = length > 1e-4f ? level / length : north;
+        push(n.position(), {0, 0, 0, opacity}, shadow->sizeAt(height));
+        flush(Vec3(forward.z, 0.0f, -forward.x), forward, 0.6f);
+    }
+
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
 }
@@ -260,13 +319,7 @@ void SceneRenderer::drawSprites(const CameraView& view, const SceneContents& con
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
 
-    auto push = [&](Vec3 centre, glm::vec4 color, glm::vec2 size) {
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& c : corners) {
-            const float v[11] = {centre.x, centre.y, centre.z, c[0], c[1], color.r, color.g, color.b, color.a, size.x, size.y};
-            spriteVertices_.insert(spriteVertices_.end(), std::begin(v), std::end(v));
-        }
-    };
+    auto push = [&](Vec3 centre, glm::vec4 color, glm::vec2 size) { appendQuad(spriteVertices_, centre, color, size); };
     auto flush = [&](bool additive, float softness) {
         if (spriteVertices_.empty()) return;
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);

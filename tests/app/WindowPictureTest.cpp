@@ -4,6 +4,10 @@
 
 #include "platform/window/Screenshot.h"
 
+#include "platform/camera/MotionBlur.h"
+#include "platform/camera/RadialBlur.h"
+#include "platform/effects/ContactShadow.h"
+
 #include "GameInWindow.h"
 #include "XvfbDisplay.h"
 
@@ -41,6 +45,30 @@ int differing(const RgbImage& a, const RgbImage& b, Box box, int tolerance = 24)
     return n;
 }
 
+/// Pixels that one picture shows darker, and brighter, than the other by more than
+/// `tolerance` in the sum of their channels; and the darker ones inside `where`.
+struct Darkening {
+    int darker = 0;
+    int darkerInside = 0;
+    int brighter = 0;
+};
+Darkening darkening(const RgbImage& darkened, const RgbImage& plain, Box where, int tolerance = 30)
+{
+    Darkening d;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) {
+            const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(plain.width) + static_cast<std::size_t>(x)) * 3;
+            const int change = (darkened.pixels[i] + darkened.pixels[i + 1] + darkened.pixels[i + 2]) -
+                               (plain.pixels[i] + plain.pixels[i + 1] + plain.pixels[i + 2]);
+            if (change > tolerance) ++d.brighter;
+            if (change >= -tolerance) continue;
+            ++d.darker;
+            if (x >= where.x0 && x < where.x1 && y >= where.y0 && y < where.y1) ++d.darkerInside;
+        }
+    }
+    return d;
+}
+
 /// Share of the picture taken by its commonest colour (to 4 bits a channel).
 double commonestShare(const RgbImage& p)
 {
@@ -74,6 +102,18 @@ protected:
         ASSERT_TRUE(game_->ready()) << game_->error();
     }
     [[nodiscard]] SceneNode* find(std::string_view path) const { return game_->engine().findPath(path); }
+
+    /// Level 1 started from its brief and ridden for `seconds`.
+    void rideLevelOne(double seconds)
+    {
+        start(1);
+        game_->runFor(3.0); // the brief opens
+        const std::optional<Vec2> startButton = game_->pressableCentre("UI/BriefPanel/Start");
+        ASSERT_TRUE(startButton.has_value()) << "the brief never opened";
+        game_->loop().pointer().pressed(*startButton);
+        game_->loop().pointer().released(*startButton);
+        game_->runFor(seconds);
+    }
 
     /// The picture as the game stands now, drawn without running a frame.
     RgbImage picture()
@@ -140,13 +180,7 @@ TEST_F(WindowPictures, TheMainMenuShowsItsButtonsWhereTheLayoutPutsThem)
 
 TEST_F(WindowPictures, ALevelInPlayShowsTheHudTextAndTheJetSkiInTheMiddle)
 {
-    start(1);
-    game_->runFor(3.0); // the brief opens
-    const std::optional<Vec2> startButton = game_->pressableCentre("UI/BriefPanel/Start");
-    ASSERT_TRUE(startButton.has_value()) << "the brief never opened";
-    game_->loop().pointer().pressed(*startButton);
-    game_->loop().pointer().released(*startButton);
-    game_->runFor(3.0);
+    ASSERT_NO_FATAL_FAILURE(rideLevelOne(3.0));
     EXPECT_LT(commonestShare(picture()), 0.6) << "nearly one colour";
 
     SceneNode* checkpoints = find("UI/InGame/CheckPoints");
@@ -169,19 +203,49 @@ TEST_F(WindowPictures, ALevelInPlayShowsTheHudTextAndTheJetSkiInTheMiddle)
 // picture, not a few specks.
 TEST_F(WindowPictures, AnExplosionCoversARealPartOfThePicture)
 {
-    start(1);
-    game_->runFor(3.0);
-    const std::optional<Vec2> startButton = game_->pressableCentre("UI/BriefPanel/Start");
-    ASSERT_TRUE(startButton.has_value()) << "the brief never opened";
-    game_->loop().pointer().pressed(*startButton);
-    game_->loop().pointer().released(*startButton);
-    game_->runFor(1.0);
+    ASSERT_NO_FATAL_FAILURE(rideLevelOne(1.0));
     SceneNode* blast = find("JetSkis/JetSki1/Explosion");
     ASSERT_NE(blast, nullptr);
     blast->setActive(true);
     game_->runFor(0.25);
     const Change c = changedBy({blast}, {0, 0, kWidth, kHeight});
     EXPECT_GT(c.all, kWidth * kHeight / 10) << "the blast changes only " << c.all << " pixels";
+}
+
+// The contact shadow sits the jet ski on the water: with it, water round the hull is darker,
+// and nothing in the picture gets lighter.
+TEST_F(WindowPictures, TheContactShadowDarkensTheWaterUnderTheHull)
+{
+    ASSERT_NO_FATAL_FAILURE(rideLevelOne(2.0));
+    SceneNode* jetSki = find("JetSkis/JetSki1");
+    ASSERT_NE(jetSki, nullptr);
+    auto* shadow = jetSki->getComponent<ContactShadow>();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_LT(jetSki->position().y, 0.5f) << "not on the water";
+
+    // The blurs blend each picture with the one before: off, two pictures differ only by what
+    // changed between them.
+    SceneNode* camera = find("Cameras/PlayerCamera");
+    ASSERT_NE(camera, nullptr);
+    auto* motionBlur = camera->getComponent<MotionBlur>();
+    auto* radialBlur = camera->getComponent<RadialBlur>();
+    ASSERT_TRUE(motionBlur && radialBlur);
+    motionBlur->setEnabled(false);
+    radialBlur->setEnabled(false);
+    const RgbImage with = picture();
+    shadow->setEnabled(false);
+    const RgbImage without = picture();
+    shadow->setEnabled(true);
+    if (const char* folder = std::getenv("WF_RENDER_TEST_PICTURES")) {
+        std::string why;
+        writePng(with, std::filesystem::path(folder) / "shadow-with.png", why);
+        writePng(without, std::filesystem::path(folder) / "shadow-without.png", why);
+    }
+    // The chase camera keeps the jet ski in the middle third, in the lower two thirds.
+    const Darkening d = darkening(with, without, {kWidth / 3, kHeight / 3, 2 * kWidth / 3, kHeight});
+    EXPECT_GT(d.darker, 1500) << "the shadow darkens only " << d.darker << " pixels";
+    EXPECT_GE(d.darkerInside, d.darker * 9 / 10) << "darkened away from the jet ski";
+    EXPECT_LT(d.brighter, d.darker / 50) << d.brighter << " pixels lighter with the shadow";
 }
 
 } // namespace
