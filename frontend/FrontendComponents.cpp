@@ -3,6 +3,7 @@
 #include "frontend/MainMenuController.h"
 #include "frontend/PlayUIAnim.h"
 #include "frontend/PlayUIAnimDelay.h"
+#include "frontend/ShowroomCard.h"
 #include "frontend/hintLoading.h"
 #include "frontend/loading.h"
 #include "platform/registry/ComponentRegistry.h"
@@ -16,6 +17,7 @@ void registerFrontendComponents(ComponentRegistry& registry)
     registry.add<hintLoading>("hintLoading");
     registry.add<MainMenuController>("MainMenuController");
     registry.add<loading>("loading");
+    registry.add<ShowroomCard>("ShowroomCard");
 }
 
 } // namespace wf

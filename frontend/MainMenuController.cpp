@@ -5,6 +5,7 @@
 #include "analytics/EventCatalogue.h"
 #include "frontend/FrontendSettings.h"
 #include "frontend/PlayUIAnim.h"
+#include "frontend/ShowroomCard.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/camera/Camera.h"
 #include "platform/audio/SoundSource.h"
@@ -38,6 +39,8 @@ void MainMenuController::describe(TypeBuilder<MainMenuController>& t)
         .field("BSPanel", &MainMenuController::BSPanel)
         .field("JetSki_BuyButton", &MainMenuController::JetSki_BuyButton)
         .field("GoButton", &MainMenuController::GoButton)
+        .field("RideButton", &MainMenuController::RideButton)
+        .field("showroomCard", &MainMenuController::showroomCard)
         .field("JetSkiSelectionButtons", &MainMenuController::JetSkiSelectionButtons)
         .field("earnedCoinsText", &MainMenuController::earnedCoinsText)
         .field("NotEnoughCoins", &MainMenuController::NotEnoughCoins)
@@ -143,6 +146,7 @@ void MainMenuController::onStart()
         scheduleMenuItems();
     }
 
+    facts_ = GameplayFacts::read(e, kGameplayScene);
     CheckLevels();
 
     save::setJetSkiOwned(store, 1);
@@ -166,8 +170,14 @@ void MainMenuController::bindBuyButtons()
         const auto price = settings.priceOf(static_cast<std::int32_t>(i) + 1);
         if (!button || !price) continue;
         button->onClick().add(this->node(), "BuyJetSki", Value(*price), "MainMenuController");
-        // The button's own label, when it has one, shows what the jet ski costs.
-        if (auto* label = node->getComponent<TextLabel>()) label->setText(fmt::format("BUY {}", *price));
+        // What the jet ski costs: in the button's "Price" label (beside its coin) when it has
+        // one, else in its own label.
+        SceneNode* priceNode = node->findChild("Price");
+        if (auto* label = priceNode ? priceNode->getComponent<TextLabel>() : nullptr) {
+            label->setText(std::to_string(*price));
+        } else if (auto* own = node->getComponent<TextLabel>()) {
+            own->setText(fmt::format("BUY {}", *price));
+        }
     }
 }
 

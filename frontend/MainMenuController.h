@@ -1,11 +1,13 @@
 #pragma once
 
+#include "frontend/GameplayFacts.h"
 #include "platform/core/Handle.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/ScriptComponent.h"
 #include "ui/ingame/MenuHandOver.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ class Camera;
 class ImageWidget;
 class PlayUIAnim;
 class SceneNode;
+class ShowroomCard;
 class TextLabel;
 class TweenPanel;
 
@@ -69,6 +72,11 @@ public:
     /// Buy buttons; entry N-1 belongs to jet ski N.
     std::vector<Handle<SceneNode>> JetSki_BuyButton;
     Handle<ButtonWidget> GoButton;
+    /// The showroom's button straight into the stored level; like GoButton, pressable only
+    /// while the displayed jet ski is owned.
+    Handle<ButtonWidget> RideButton;
+    /// Name and figures of the displayed jet ski.
+    Handle<ShowroomCard> showroomCard;
     Handle<SceneNode> JetSkiSelectionButtons;
     Handle<TextLabel> earnedCoinsText;
     Handle<SceneNode> NotEnoughCoins;
@@ -166,6 +174,11 @@ private:
     void openAddress(std::string_view what, std::string_view address);
     [[nodiscard]] SceneNode* model(std::int32_t number) const;
     [[nodiscard]] SceneNode* buyButton(std::int32_t number) const;
+    /// Each level tile's "Reward/Amount" label: what completing that level pays now.
+    void showLevelRewards();
+
+    /// The jet skis and levels of the gameplay scene, read at set-up.
+    std::optional<GameplayFacts> facts_;
 };
 
 } // namespace wf

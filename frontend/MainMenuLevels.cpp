@@ -7,7 +7,9 @@
 #include "ads/AdsManager.h"
 #include "analytics/EventCatalogue.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/SceneNode.h"
 #include "platform/ui/ButtonWidget.h"
+#include "platform/ui/TextLabel.h"
 #include "save/ProgressKeys.h"
 
 namespace wf {
@@ -17,6 +19,22 @@ void MainMenuController::CheckLevels()
     const auto count = static_cast<std::int32_t>(allLevels.size());
     for (std::int32_t i = 0; i < LevelsUnlocked && i < count; ++i) {
         if (ButtonWidget* b = allLevels[static_cast<std::size_t>(i)].get()) b->setInteractable(true);
+    }
+    // Opening a level changes what the one before it pays.
+    showLevelRewards();
+}
+
+void MainMenuController::showLevelRewards()
+{
+    for (std::size_t i = 0; i < allLevels.size(); ++i) {
+        ButtonWidget* tile = allLevels[i].get();
+        SceneNode* reward = tile ? tile->node().findChild("Reward") : nullptr;
+        SceneNode* amount = reward ? reward->findChild("Amount") : nullptr;
+        auto* label = amount ? amount->getComponent<TextLabel>() : nullptr;
+        if (!label) continue;
+        const auto pays = facts_ ? facts_->completionPays(static_cast<std::int32_t>(i) + 1, LevelsUnlocked) : std::nullopt;
+        reward->setActive(pays.has_value());
+        if (pays) label->setText(std::to_string(*pays));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "frontend/MainMenuController.h"
 
+#include "frontend/ShowroomCard.h"
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/ButtonWidget.h"
@@ -41,6 +42,8 @@ void MainMenuController::DisplaySelectedBoat()
     const bool owned = save::isJetSkiOwned(store, n);
     if (SceneNode* buy = buyButton(n)) buy->setActive(!owned);
     if (ButtonWidget* go = GoButton.get()) go->setInteractable(owned);
+    if (ButtonWidget* ride = RideButton.get()) ride->setInteractable(owned);
+    if (ShowroomCard* card = showroomCard.get()) card->show(n, facts_ ? &*facts_ : nullptr);
     // Only what the player owns can be ridden, so only that becomes the selection.
     if (owned) save::write(store, save::kSelectedBoat, n);
     if (ImageWidget* lock = Lock.get()) lock->setEnabled(!owned);

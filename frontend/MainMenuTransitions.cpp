@@ -82,9 +82,9 @@ TimedSequence MainMenuController::StartRaceTransition()
 
     toggleFade();
     setNodeActive(loading, true);
-    // The hints rotate while the loading panel is up.
+    // A hint shows with the panel and the next ones rotate while it is up.
     if (SceneNode* panel = loading.get()) {
-        if (auto* hints = panel->getComponentInChildren<hintLoading>()) hints->startSequence("ShowHints");
+        if (auto* hints = panel->getComponentInChildren<hintLoading>()) hints->ShowFirstHint();
     }
     setNodeActive(BSPanel, false);
     co_await wait::seconds(kLoadingSeconds);

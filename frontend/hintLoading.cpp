@@ -12,7 +12,8 @@ void hintLoading::describe(TypeBuilder<hintLoading>& t)
         .field("hint_text", &hintLoading::hint_text)
         .field("hintsIndex", &hintLoading::hintsIndex)
         .field("isLinear", &hintLoading::isLinear)
-        .operation("ShowHints", &hintLoading::ShowHints);
+        .operation("ShowHints", &hintLoading::ShowHints)
+        .operation("ShowFirstHint", &hintLoading::ShowFirstHint);
 }
 
 void hintLoading::onCreate()
@@ -27,25 +28,40 @@ void hintLoading::onCreate()
 
 TimedSequence hintLoading::ShowHints()
 {
+    advanceIndex();
+    if (engine().time().timeScale() == 0.0f) {
+        co_await wait::realSeconds(kCycleSeconds);
+    } else {
+        co_await wait::seconds(kCycleSeconds);
+    }
+    showCurrentHint();
+    startSequence("ShowHints");
+}
+
+void hintLoading::ShowFirstHint()
+{
+    advanceIndex();
+    showCurrentHint();
+    startSequence("ShowHints");
+}
+
+void hintLoading::advanceIndex()
+{
     const auto count = static_cast<std::int32_t>(hints.size());
     if (isLinear) {
         ++hintsIndex;
     } else {
         hintsIndex = count > 0 ? engine().random().range(0, count) : 0;
     }
+}
 
-    if (engine().time().timeScale() == 0.0f) {
-        co_await wait::realSeconds(kCycleSeconds);
-    } else {
-        co_await wait::seconds(kCycleSeconds);
-    }
-
-    if (hintsIndex >= 0 && hintsIndex < count) {
+void hintLoading::showCurrentHint()
+{
+    if (hintsIndex >= 0 && hintsIndex < static_cast<std::int32_t>(hints.size())) {
         if (TextLabel* label = hint_text.get()) label->setText(hints[static_cast<std::size_t>(hintsIndex)]);
     } else {
         hintsIndex = -1;
     }
-    startSequence("ShowHints");
 }
 
 } // namespace wf

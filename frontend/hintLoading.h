@@ -35,6 +35,13 @@ public:
 
     /// One cycle of the rotation; ends by starting the next one.
     TimedSequence ShowHints();
+    /// Shows a hint at once, the one the first cycle would have moved to, and starts the
+    /// rotation from it: a panel shown for a few seconds must not stand empty for three.
+    void ShowFirstHint();
+
+private:
+    void advanceIndex();
+    void showCurrentHint();
 };
 
 } // namespace wf

@@ -165,6 +165,11 @@ void GameController::GameStart()
     if (LevelManager* level = activeLevel()) level->StartRace();
 }
 
+bool GameController::isFirstCompletion(std::int32_t levelNo, std::int32_t unlocked)
+{
+    return unlocked <= levelNo && levelNo <= kLastUnlockingLevel;
+}
+
 void GameController::LevelComplete()
 {
     if (isCompleted_) return;
@@ -177,7 +182,7 @@ void GameController::LevelComplete()
     KeyValueStore& store = engine().store();
     const std::int32_t unlocked = save::readClamped(store, save::kLevelsUnlocked, save::kLevelCount, engine().log());
     std::int32_t reward = kReplayCoins;
-    if (unlocked <= LevelNo && LevelNo <= kLastUnlockingLevel) {
+    if (isFirstCompletion(LevelNo, unlocked)) {
         reward = level ? level->LevelRewardCoins : 0;
         save::write(store, save::kLevelsUnlocked, unlocked + 1);
     }

@@ -37,6 +37,9 @@ public:
 
     /// Completion pays this instead of the level's own reward on a replay and on the last level.
     static constexpr std::int32_t kReplayCoins = 250;
+    /// Whether completing level `levelNo` while `unlocked` levels are open is its first
+    /// completion, which opens the next level and pays the level's own reward.
+    [[nodiscard]] static bool isFirstCompletion(std::int32_t levelNo, std::int32_t unlocked);
 
     Handle<UIController> uic;
     /// The chase camera; its target becomes the chosen jet ski.

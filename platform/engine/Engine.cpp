@@ -171,6 +171,18 @@ bool Engine::loadSceneNow(int buildIndex)
     return true;
 }
 
+std::unique_ptr<Scene> Engine::buildDetached(int buildIndex)
+{
+    auto it = sceneBuilders_.find(buildIndex);
+    if (it == sceneBuilders_.end()) {
+        log_.writef("No scene with build index {}", buildIndex);
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>(*this, buildIndex, it->second.name);
+    if (!it->second.builder(*scene)) return nullptr;
+    return scene;
+}
+
 bool Engine::performLoad(int buildIndex)
 {
     auto it = sceneBuilders_.find(buildIndex);

@@ -88,6 +88,10 @@ public:
     /// only (start-up, tests, the headless protocol); called during a frame it is deferred to
     /// the end of the frame like loadScene() and returns whether the index is known.
     bool loadSceneNow(int buildIndex);
+    /// Builds a scene by build index without making it live, for reading what its data sets
+    /// up: nothing in it is created, started or drawn, and it is gone with the returned
+    /// pointer. nullptr (after a log line) when the index is unknown or the build fails.
+    [[nodiscard]] std::unique_ptr<Scene> buildDetached(int buildIndex);
     /// The running scene; the reference is valid until the next scene load replaces it.
     [[nodiscard]] Scene& activeScene() { return *active_; }
     [[nodiscard]] Scene& persistentScene() { return *persistent_; }

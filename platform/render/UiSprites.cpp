@@ -68,6 +68,10 @@ UiSpriteStyle uiSpriteStyle(std::string_view sprite)
         style.paint = {0.05f, 0.09f, 0.16f, 0.78f};
         style.icon = UiIcon::Coin;
     }
+    if (sprite == "Coin") {
+        style.shape = false;
+        style.icon = UiIcon::Coin;
+    }
     if (sprite == "Logo") {
         style.radius = 48.0f;
         style.border = 5.0f;

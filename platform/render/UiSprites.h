@@ -31,7 +31,7 @@ struct UiSpriteStyle {
 /// Purple, White) raised rounded buttons; names with "Panel", "Dialog" or "Box" rounded dark
 /// panels ("PanelBackdrop" covers the screen; names with "Card" are opaque, rimmed cards); "...Background" a deep-water gradient;
 /// "LevelTile" a raised tile with a padlock while locked; "...Icon" a round dark button; "Bar..." a pill (health bars);
-/// "CoinBar" a pill with a coin; "Logo" a glossy badge; "Lock" a
+/// "CoinBar" a pill with a coin; "Coin" a coin alone; "Logo" a glossy badge; "Lock" a
 /// padlock; "StarEmpty" and "StarLit" rating stars; "JoystickBase" a ring and "JoystickKnob"
 /// a knob (names with "Circle", "Round" or "Knob" are round); "<Model>Picture" that model of
 /// Models.h. Anything else (also the empty name) is a plain rectangle in the widget's colour.

@@ -98,6 +98,19 @@ FrontendRig::~FrontendRig()
     resetHandOver();
 }
 
+void FrontendRig::readGameplayFromData()
+{
+    engine.setSceneBuilder(1, "gameplay", sceneFileBuilder(engine, kDataRoot, "scenes/gameplay.json"));
+}
+
+std::unique_ptr<Scene> FrontendRig::gameplayAsWritten()
+{
+    auto scene = std::make_unique<Scene>(engine, 1, "gameplay as written");
+    const auto error = SceneLoader(engine.registry(), kDataRoot).load(*scene, "scenes/gameplay.json");
+    EXPECT_FALSE(error) << error->describe();
+    return scene;
+}
+
 void FrontendRig::resetHandOver()
 {
     MainMenuController::JSselection = false;

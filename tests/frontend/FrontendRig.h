@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,13 @@ public:
     ~FrontendRig();
     FrontendRig(const FrontendRig&) = delete;
     FrontendRig& operator=(const FrontendRig&) = delete;
+
+    /// Scene 1 becomes the real gameplay scene file, whose jet skis and levels the front end
+    /// reads at its set-up (call before loading scene 0). Entering scene 1 then plays it.
+    void readGameplayFromData();
+    /// The real gameplay scene file, built but never live, for checking what the front end
+    /// shows against the data it comes from.
+    [[nodiscard]] std::unique_ptr<Scene> gameplayAsWritten();
 
     /// Resets the hand-over values, as a fresh start of the application does.
     static void resetHandOver();

@@ -68,18 +68,21 @@ TEST(MenuNavigation, StartRaceShowsTheLoadingPanelAndLoadsTheGameplaySceneFiveSe
     EXPECT_THAT(rig.whats(), Not(Contains(::testing::StartsWith("store SelectedBoat"))));
 }
 
-TEST(MenuNavigation, TheLoadingPanelRotatesItsHintsWhileItIsUp)
+TEST(MenuNavigation, TheLoadingPanelShowsAHintOnItsFirstFrameAndRotatesThemWhileItIsUp)
 {
     FrontendRig rig;
     rig.openShowroom();
     ASSERT_TRUE(rig.call("StartRace"));
-    rig.run(1.05);
     auto& hint = *rig.node("Mainmenu/Loading/Hint").getComponent<TextLabel>();
     EXPECT_EQ(hint.text(), "");
-    rig.run(3.0);
-    // 3 s after the panel came up the first hint shows, just before the scene changes.
-    EXPECT_FALSE(rig.inGameplay());
+    ASSERT_TRUE(rig.runUntil([&] { return rig.active("Mainmenu/Loading"); }, 2.0));
+    EXPECT_EQ(hint.text(), "Hold full throttle off a ramp to fly higher") << "the panel came up without a hint";
+    rig.run(2.9);
     EXPECT_EQ(hint.text(), "Hold full throttle off a ramp to fly higher");
+    rig.run(0.2);
+    // 3 s after the panel came up the next hint shows, just before the scene changes.
+    EXPECT_FALSE(rig.inGameplay());
+    EXPECT_EQ(hint.text(), "Lean into the stunt gates while you are in the air");
 }
 
 TEST(MenuNavigation, ASecondPressDuringATransitionStartsASecondOneThatInterleaves)

@@ -1,7 +1,9 @@
 // Every screen of the front end on the three shapes a player brings: a 16:9 phone or desktop,
 // a 20:9 phone held sideways and a 3:4 tablet held upright. Each button shown lies inside the
 // window and clear of a banner ad shown with the screen, the pressable ones take a press at
-// their centre, and no two buttons overlap.
+// their centre, and no two buttons overlap; the same holds for the screen's other controls
+// that sit among them (the showroom card, the tiles' rewards), which must also keep clear of
+// every button.
 
 #include "FrontendRig.h"
 
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,8 +63,10 @@ struct Shown {
 };
 
 /// Puts the engine's canvases in a window of `size` and checks every button of the screen
-/// under `root` (what lies under a dialog is the dialog's business, not the screen's).
-void expectEveryButtonFitsAndTakesItsPress(FrontendRig& rig, std::string_view root, const Shape& shape)
+/// under `root`, and every node named in `controls` (what lies under a dialog is the
+/// dialog's business, not the screen's).
+void expectEveryButtonFitsAndTakesItsPress(FrontendRig& rig, std::string_view root, const Shape& shape,
+                                           const std::vector<std::string>& controls = {})
 {
     const SceneNode& screenRoot = rig.node(root);
     SCOPED_TRACE(shape.name);
@@ -71,7 +76,9 @@ void expectEveryButtonFitsAndTakesItsPress(FrontendRig& rig, std::string_view ro
     });
     forEachNode(rig.engine, [&](SceneNode& n) {
         auto* button = n.getComponent<ButtonWidget>();
-        if (!button || !n.activeInHierarchy() || !button->enabled() || !within(n, screenRoot)) return;
+        const bool control = std::find(controls.begin(), controls.end(), n.name()) != controls.end();
+        if (button && !button->enabled()) button = nullptr;
+        if ((!button && !control) || !n.activeInHierarchy() || !within(n, screenRoot)) return;
         const UIPlacement p = placementOf(n);
         if (!p.canvas || p.hidden || p.opacity <= 0.0f) return;
         shown.push_back({&n, button, p});
@@ -86,7 +93,7 @@ void expectEveryButtonFitsAndTakesItsPress(FrontendRig& rig, std::string_view ro
                     r.y + r.height <= screen.y + screen.height + 0.5f)
             << s.node->path() << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height
             << " is not inside the " << screen.width << "x" << screen.height << " canvas clear of the banners";
-        if (!s.button->canPress()) continue;
+        if (!s.button || !s.button->canPress()) continue;
         const Vec2 centre = s.placement.canvas->toWindow(r.center());
         EXPECT_EQ(buttonAtWindowPoint(rig.engine, centre), s.button) << s.node->path() << " does not take its press";
     }
@@ -106,6 +113,7 @@ TEST(ScreenShapes, EveryFrontEndScreenFitsEveryShape)
         const char* root;
         std::function<void(FrontendRig&)> open;
         bool banner; ///< the screen shows a banner ad at the top
+        std::vector<std::string> controls;
     };
     // From a cold start, so the networks are set up before the menu asks for its banner.
     const auto coldStartMenu = [](FrontendRig& r) {
@@ -114,23 +122,40 @@ TEST(ScreenShapes, EveryFrontEndScreenFitsEveryShape)
         r.run(2.0);
     };
     const Screen screens[] = {
-        {"Mainmenu/MMPanel", coldStartMenu, true},
-        {"Mainmenu/BSPanel", [](FrontendRig& r) { r.openShowroom(); r.run(1.0); }, false},
-        {"Mainmenu/LSPanel", [](FrontendRig& r) { r.openLevelSelection(); r.run(1.0); }, true},
+        {"Mainmenu/MMPanel", coldStartMenu, true, {}},
+        {"Mainmenu/BSPanel", [](FrontendRig& r) { r.openShowroom(); r.run(1.0); }, false, {"Card"}},
+        // A locked jet ski: BUY, its coin and price join the screen.
+        {"Mainmenu/BSPanel",
+         [](FrontendRig& r) {
+             r.openShowroom();
+             ASSERT_TRUE(r.click("Mainmenu/BSPanel/SelectionButtons/Next"));
+             r.run(1.0);
+             ASSERT_TRUE(r.active("Mainmenu/BSPanel/BuyJetSki2"));
+         },
+         false,
+         {"Card"}},
+        {"Mainmenu/LSPanel", [](FrontendRig& r) { r.openLevelSelection(); r.run(1.0); }, true, {"Reward"}},
         {"Mainmenu/SettingsPanel",
          [&](FrontendRig& r) {
              coldStartMenu(r);
              ASSERT_TRUE(r.click("Mainmenu/MMPanel/Settings"));
              r.run(1.0);
          },
-         true},
+         true,
+         {}},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.root);
         FrontendRig rig;
+        rig.readGameplayFromData();
         screen.open(rig);
         EXPECT_EQ(!rig.engine.screenCovers().empty(), screen.banner);
-        for (const Shape& shape : kShapes) expectEveryButtonFitsAndTakesItsPress(rig, screen.root, shape);
+        for (const std::string& name : screen.controls) {
+            bool found = false;
+            forEachNode(rig.engine, [&](SceneNode& n) { found = found || (n.name() == name && n.activeInHierarchy()); });
+            EXPECT_TRUE(found) << "no " << name << " is shown";
+        }
+        for (const Shape& shape : kShapes) expectEveryButtonFitsAndTakesItsPress(rig, screen.root, shape, screen.controls);
     }
 }
 

@@ -92,6 +92,27 @@ TEST(Showroom, ALockedJetSkiShowsTheLockAndLeavesTheSelectionAlone)
     EXPECT_FALSE(rig.active(buyPath(2))) << "browsing hides every buy button first";
 }
 
+TEST(Showroom, RideIsRefusedOnALockedJetSkiWhileBuyStaysAndOpensOnceItIsBought)
+{
+    constexpr const char* kRide = "Mainmenu/BSPanel/Ride";
+    FrontendRig rig;
+    rig.store("EarnedCoins", price(2));
+    rig.openShowroom();
+    EXPECT_TRUE(rig.button(kRide).canPress()) << "jet ski 1 is owned";
+
+    ASSERT_TRUE(rig.click(kNext)); // jet ski 2, locked
+    EXPECT_FALSE(rig.button(kRide).canPress());
+    EXPECT_FALSE(rig.click(kRide));
+    EXPECT_EQ(rig.menu().runningSequences("StartRaceTransition"), 0) << "a refused press started the race";
+    EXPECT_TRUE(rig.active(buyPath(2)));
+    EXPECT_TRUE(rig.button(buyPath(2)).canPress());
+
+    ASSERT_TRUE(rig.click(buyPath(2)));
+    EXPECT_TRUE(rig.button(kRide).canPress());
+    EXPECT_TRUE(rig.click(kRide));
+    EXPECT_EQ(rig.menu().runningSequences("StartRaceTransition"), 1);
+}
+
 TEST(Showroom, TheBuyButtonOfJetSkiOneIsNeverVisible)
 {
     FrontendRig rig;
@@ -115,7 +136,9 @@ TEST(Showroom, TheBuyButtonsCarryThePricesOfTheSettings)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].operation, "BuyJetSki");
         EXPECT_EQ(calls[0].argument, Value(price(n)));
-        EXPECT_EQ(rig.node(buyPath(n)).getComponent<TextLabel>()->text(), fmt::format("BUY {}", price(n)));
+        EXPECT_EQ(rig.node(buyPath(n)).getComponent<TextLabel>()->text(), "BUY");
+        EXPECT_EQ(rig.node(buyPath(n) + "/Price").getComponent<TextLabel>()->text(), std::to_string(price(n)));
+        EXPECT_EQ(rig.node(buyPath(n) + "/Coin").getComponent<ImageWidget>()->sprite(), "Coin");
     }
 }
 
