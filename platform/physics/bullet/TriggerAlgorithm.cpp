@@ -68,16 +68,27 @@ Settled settleAgainstBox(const btBoxShape& box, const btTransform& boxPose, cons
     return Settled::Open;
 }
 
+const btBoxShape* asBox(const btConvexShape& shape)
+{
+    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(&shape) : nullptr;
+}
+
 Settled settle(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
                const btTransform& pose1, btScalar reach)
 {
-    Settled s = Settled::Open;
-    if (shape0.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        s = settleAgainstBox(static_cast<const btBoxShape&>(shape0), pose0, shape1, pose1, reach);
+    const btBoxShape* box0 = asBox(shape0);
+    const btBoxShape* box1 = asBox(shape1);
+    // The larger box first: it is the volume that settles what is in it (the water a hull).
+    const auto size = [](const btBoxShape* b) {
+        const btVector3 h = b->getHalfExtentsWithoutMargin();
+        return h.x() + h.y() + h.z();
+    };
+    if (box0 && box1 && size(box1) > size(box0)) {
+        const Settled s = settleAgainstBox(*box1, pose1, shape0, pose0, reach);
+        return s != Settled::Open ? s : settleAgainstBox(*box0, pose0, shape1, pose1, reach);
     }
-    if (s == Settled::Open && shape1.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        s = settleAgainstBox(static_cast<const btBoxShape&>(shape1), pose1, shape0, pose0, reach);
-    }
+    Settled s = box0 ? settleAgainstBox(*box0, pose0, shape1, pose1, reach) : Settled::Open;
+    if (s == Settled::Open && box1) s = settleAgainstBox(*box1, pose1, shape0, pose0, reach);
     return s;
 }
 
