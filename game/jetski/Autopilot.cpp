@@ -102,35 +102,29 @@ void Autopilot::survey(const Scene& scene, const SceneNode& self)
 {
     obstacles_.clear();
     for (std::size_t i = 0; i < scene.rootCount(); ++i) surveyNode(*scene.root(i), self, obstacles_);
+    footprints_.clear();
+    footprints_.reserve(obstacles_.size());
 }
 
 float Autopilot::clearRun(Vec3 from, Vec3 dir, float reach) const
 {
     float nearest = reach;
-    for (const Handle<Collider>& handle : obstacles_) {
-        const Collider* c = handle.get();
-        if (!c || !c->enabled() || !c->node().activeInHierarchy()) continue; // a barrel gone up
-        Vec3 centre;
-        Vec3 right;
-        Vec3 ahead;
-        glm::vec2 half;
-        if (!footprint(*c, centre, right, ahead, half)) continue;
-        half += glm::vec2{kClearance};
-        const Vec3 offset = from - centre;
-        const glm::vec2 localFrom{glm::dot(offset, right), glm::dot(offset, ahead)};
-        const glm::vec2 localDir{glm::dot(dir, right), glm::dot(dir, ahead)};
-        const bool inside = std::fabs(localFrom.x) <= half.x && std::fabs(localFrom.y) <= half.y;
+    for (const Footprint& f : footprints_) {
+        const Vec3 offset = from - f.centre;
+        const glm::vec2 localFrom{glm::dot(offset, f.right), glm::dot(offset, f.ahead)};
+        const glm::vec2 localDir{glm::dot(dir, f.right), glm::dot(dir, f.ahead)};
+        const bool inside = std::fabs(localFrom.x) <= f.half.x && std::fabs(localFrom.y) <= f.half.y;
         // Already within the clearance: only headings that close in on it are blocked.
         if (inside) {
             if (glm::dot(localDir, -localFrom) > 0.0f) return 0.0f;
             continue;
         }
-        nearest = std::min(nearest, rayIntoRectangle(localFrom, localDir, half));
+        nearest = std::min(nearest, rayIntoRectangle(localFrom, localDir, f.half));
     }
     return nearest;
 }
 
-float Autopilot::steer(const SceneNode& self, Vec3 aim, float speed) const
+float Autopilot::steer(const SceneNode& self, Vec3 aim, float speed)
 {
     const Vec3 from = flat(self.position());
     Vec3 toAim = flat(aim) - from;
@@ -140,6 +134,18 @@ float Autopilot::steer(const SceneNode& self, Vec3 aim, float speed) const
     const float bearing = yawOfDirection(toAim);
     const float heading = yawOfDirection(flat(self.forward()));
     const float reach = std::min(distance, std::max(kMinReach, speed * kLookAheadSeconds));
+
+    footprints_.clear();
+    for (const Handle<Collider>& handle : obstacles_) {
+        const Collider* c = handle.get();
+        if (!c || !c->enabled() || !c->node().activeInHierarchy()) continue; // a barrel gone up
+        Footprint& f = footprints_.emplace_back();
+        if (!footprint(*c, f.centre, f.right, f.ahead, f.half)) {
+            footprints_.pop_back();
+            continue;
+        }
+        f.half += glm::vec2{kClearance};
+    }
 
     // Ties go to the side the jet ski already points to, so it does not dither between two.
     const float lean = deltaAngle(bearing, heading) >= 0.0f ? 1.0f : -1.0f;

@@ -3,6 +3,8 @@
 #include "platform/core/Handle.h"
 #include "platform/math/Types.h"
 
+#include <glm/vec2.hpp>
+
 #include <vector>
 
 namespace wf {
@@ -27,7 +29,7 @@ public:
 
     /// Steering for this frame, -1..1 (full lock), positive to the right: toward `aim` from
     /// the jet ski's pose, or the nearest clear heading beside it.
-    [[nodiscard]] float steer(const SceneNode& self, Vec3 aim, float speed) const;
+    [[nodiscard]] float steer(const SceneNode& self, Vec3 aim, float speed);
 
     /// Called each frame; true on the one frame of a jump off a ramp when the flip button is
     /// to be pressed: once clear of the ramp, with no flip running.
@@ -36,11 +38,23 @@ public:
     [[nodiscard]] std::size_t obstacleCount() const { return obstacles_.size(); }
 
 private:
-    /// Distance along `dir` from `from` to the first obstacle its widened path meets, or
-    /// `reach` when it meets none.
+    /// An obstacle's footprint on the water this frame, widened by the clearance: centre, its
+    /// level right and forward axes and half extents along them.
+    struct Footprint {
+        Vec3 centre;
+        Vec3 right;
+        Vec3 ahead;
+        glm::vec2 half;
+    };
+
+    /// Distance along `dir` from `from` to the first footprint its path meets, or `reach` when
+    /// it meets none.
     [[nodiscard]] float clearRun(Vec3 from, Vec3 dir, float reach) const;
 
     std::vector<Handle<Collider>> obstacles_;
+    /// Where the obstacles are this frame, once for every heading of the fan; as long as
+    /// obstacles_, so filling it allocates nothing.
+    std::vector<Footprint> footprints_;
     bool jumpFromRamp_ = false;
     bool pressedThisJump_ = false;
 };

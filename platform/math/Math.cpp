@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 namespace wf {
 
 namespace {
@@ -85,9 +87,21 @@ Quat angleAxis(float degrees, Vec3 axis) {
     return glm::angleAxis(toRadians(degrees), axis / len);
 }
 
+namespace {
+
+/// angleAxis about a unit axis with no negative part, bit for bit: the axis needs no
+/// normalising, and a turn of +0 degrees is (1, +0, +0, +0) without a sine and cosine.
+/// Headings and tilts built every step have a zero angle or two.
+Quat turnAbout(float degrees, Vec3 unitAxis) {
+    if (degrees == 0.0f && !std::signbit(degrees)) return kQuatIdentity;
+    return glm::angleAxis(toRadians(degrees), unitAxis);
+}
+
+} // namespace
+
 Quat eulerToQuat(Vec3 degrees) {
-    return angleAxis(degrees.y, kVecUp) * angleAxis(degrees.x, kVecRight) *
-           angleAxis(degrees.z, kVecForward);
+    return turnAbout(degrees.y, kVecUp) * turnAbout(degrees.x, kVecRight) *
+           turnAbout(degrees.z, kVecForward);
 }
 
 namespace {

@@ -12,27 +12,113 @@ namespace {
 /// Reported depth for shapes whose cores overlap: the trigger only cares that they do.
 constexpr btScalar kInsideDepth = -0.01f;
 
-/// Whether `other`'s bounding box lies inside the core of a box: then the cores overlap and the
-/// distance query would only say so. A jet ski in the water volume is this case every step.
-bool insideBoxCore(const btConvexShape& box, const btTransform& boxPose, const btConvexShape& other,
-                   const btTransform& otherPose)
+/// How clearly bounds must settle a pair (metres) before the distance query is skipped: far
+/// more than the query's own tolerance, so it would have said the same.
+constexpr btScalar kClearly = 0.001f;
+
+enum class Settled { Inside, Apart, Open };
+
+/// Whether a point given in the box's frame lies in its core, kClearly in from every face.
+bool deepInCore(const btVector3& local, const btVector3& core)
 {
-    if (box.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    btVector3 lo;
-    btVector3 hi;
-    other.getAabb(otherPose, lo, hi);
-    const btVector3 centre = boxPose.invXform((lo + hi) * btScalar(0.5));
-    const btVector3 half = (hi - lo) * btScalar(0.5);
-    const btMatrix3x3& basis = boxPose.getBasis(); // columns: the box's axes in the world
-    const btVector3 core = static_cast<const btBoxShape&>(box).getHalfExtentsWithoutMargin();
     for (int axis = 0; axis < 3; ++axis) {
-        const btVector3 along = basis.getColumn(axis).absolute();
-        if (btFabs(centre[axis]) + along.dot(half) > core[axis]) return false;
+        if (btFabs(local[axis]) >= core[axis] - kClearly) return false;
     }
     return true;
 }
 
+/// Settles a pair with a box from bounds where it can, without the distance query: Inside when
+/// the other's core reaches into the box's core (the query would only say they overlap),
+/// Apart when along one of the box's axes the other's core lies further from the box's core
+/// than both margins and `reach` (the query would find no contact). A jet ski in the water
+/// volume, and the rider's trigger above it, are settled here every step.
+Settled settleAgainstBox(const btBoxShape& box, const btTransform& boxPose, const btConvexShape& other,
+                         const btTransform& otherPose, btScalar reach)
+{
+    btVector3 lo;
+    btVector3 hi;
+    other.getAabb(otherPose, lo, hi); // the core grown by at least the margin along each world axis
+    const btScalar otherMargin = other.getMargin();
+    const btVector3 centre = boxPose.invXform((lo + hi) * btScalar(0.5));
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    btVector3 coreHalf = half - btVector3(otherMargin, otherMargin, otherMargin);
+    coreHalf.setMax(btVector3(0, 0, 0));
+    const btMatrix3x3& basis = boxPose.getBasis(); // columns: the box's axes in the world
+    const btVector3 core = box.getHalfExtentsWithoutMargin();
+    const btScalar apart = box.getMargin() + otherMargin + reach + kClearly;
+    bool boundsWithin = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btVector3 along = basis.getColumn(axis).absolute();
+        const btScalar offset = btFabs(centre[axis]);
+        if (offset - along.dot(coreHalf) - core[axis] > apart) return Settled::Apart;
+        if (offset + along.dot(half) > core[axis]) boundsWithin = false;
+    }
+    if (boundsWithin) return Settled::Inside;
+
+    // A point of the other's core deep in the box's core: its farthest point toward the box's
+    // centre, or its origin where the core holds it.
+    const btVector3 toBox = boxPose.getOrigin() - otherPose.getOrigin();
+    if (toBox.length2() > btScalar(0)) {
+        const btVector3 support = other.localGetSupportVertexWithoutMarginNonVirtual(toBox * otherPose.getBasis());
+        if (deepInCore(boxPose.invXform(otherPose(support)), core)) return Settled::Inside;
+    }
+    const int type = other.getShapeType();
+    const bool originInCore = type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+    if (originInCore && deepInCore(boxPose.invXform(otherPose.getOrigin()), core)) return Settled::Inside;
+    return Settled::Open;
+}
+
+const btBoxShape* asBox(const btConvexShape& shape)
+{
+    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(&shape) : nullptr;
+}
+
+Settled settle(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+               const btTransform& pose1, btScalar reach)
+{
+    const btBoxShape* box0 = asBox(shape0);
+    const btBoxShape* box1 = asBox(shape1);
+    // The larger box first: it is the volume that settles what is in it (the water a hull).
+    const auto size = [](const btBoxShape* b) {
+        const btVector3 h = b->getHalfExtentsWithoutMargin();
+        return h.x() + h.y() + h.z();
+    };
+    if (box0 && box1 && size(box1) > size(box0)) {
+        const Settled s = settleAgainstBox(*box1, pose1, shape0, pose0, reach);
+        return s != Settled::Open ? s : settleAgainstBox(*box0, pose0, shape1, pose1, reach);
+    }
+    Settled s = box0 ? settleAgainstBox(*box0, pose0, shape1, pose1, reach) : Settled::Open;
+    if (s == Settled::Open && box1) s = settleAgainstBox(*box1, pose1, shape0, pose0, reach);
+    return s;
+}
+
 } // namespace
+
+TriggerAlgorithm::Touch TriggerAlgorithm::measure(const btConvexShape& shape0, const btTransform& pose0,
+                                                  const btConvexShape& shape1, const btTransform& pose1, btScalar reach)
+{
+    switch (settle(shape0, pose0, shape1, pose1, reach)) {
+    case Settled::Inside: return Touch{true, btVector3(0, 1, 0), pose1.getOrigin(), kInsideDepth, true};
+    case Settled::Apart: return Touch{.fromBounds = true};
+    case Settled::Open: break;
+    }
+    return measureByDistance(shape0, pose0, shape1, pose1, reach);
+}
+
+TriggerAlgorithm::Touch TriggerAlgorithm::measureByDistance(const btConvexShape& shape0, const btTransform& pose0,
+                                                            const btConvexShape& shape1, const btTransform& pose1,
+                                                            btScalar reach)
+{
+    // The query measures between the shapes' cores; their margins are the rest of the skin.
+    // It fails only when the cores overlap (or it cannot tell): both count as inside.
+    btGjkEpaSolver2::sResults distance;
+    if (!btGjkEpaSolver2::Distance(&shape0, pose0, &shape1, pose1, pose1.getOrigin() - pose0.getOrigin(), distance)) {
+        return Touch{true, btVector3(0, 1, 0), pose1.getOrigin(), kInsideDepth};
+    }
+    const btScalar depth = distance.distance - shape0.getMargin() - shape1.getMargin();
+    if (depth > reach) return Touch{};
+    return Touch{true, distance.normal, distance.witnesses[1] + distance.normal * shape1.getMargin(), depth};
+}
 
 TriggerAlgorithm::TriggerAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
                                    const btCollisionObjectWrapper* body1)
@@ -51,26 +137,10 @@ void TriggerAlgorithm::processCollision(const btCollisionObjectWrapper* body0, c
 {
     result->setPersistentManifold(manifold_);
     manifold_->clearManifold();
-    const auto* shape0 = static_cast<const btConvexShape*>(body0->getCollisionShape());
-    const auto* shape1 = static_cast<const btConvexShape*>(body1->getCollisionShape());
-    const btTransform& pose0 = body0->getWorldTransform();
-    const btTransform& pose1 = body1->getWorldTransform();
-    btGjkEpaSolver2::sResults distance;
-    btVector3 normalOnB(0, 1, 0);
-    btVector3 pointOnB = pose1.getOrigin();
-    btScalar depth = kInsideDepth;
-    if (insideBoxCore(*shape0, pose0, *shape1, pose1) || insideBoxCore(*shape1, pose1, *shape0, pose0)) {
-        result->addContactPoint(normalOnB, pointOnB, depth);
-        return;
-    }
-    // The query measures between the shapes' cores; their margins are the rest of the skin.
-    if (btGjkEpaSolver2::Distance(shape0, pose0, shape1, pose1, pose1.getOrigin() - pose0.getOrigin(), distance)) {
-        depth = distance.distance - shape0->getMargin() - shape1->getMargin();
-        if (depth > manifold_->getContactBreakingThreshold()) return;
-        normalOnB = distance.normal;
-        pointOnB = distance.witnesses[1] + normalOnB * shape1->getMargin();
-    }
-    result->addContactPoint(normalOnB, pointOnB, depth);
+    const Touch touch = measure(*static_cast<const btConvexShape*>(body0->getCollisionShape()), body0->getWorldTransform(),
+                                *static_cast<const btConvexShape*>(body1->getCollisionShape()), body1->getWorldTransform(),
+                                manifold_->getContactBreakingThreshold());
+    if (touch.touching) result->addContactPoint(touch.normalOnB, touch.pointOnB, touch.depth);
 }
 
 btCollisionAlgorithm* TriggerAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,

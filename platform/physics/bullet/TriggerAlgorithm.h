@@ -3,7 +3,8 @@
 // Private to platform/physics. Overlap test for a pair of convex shapes where one side is a
 // trigger: a trigger only needs to know whether the shapes overlap, so a distance query
 // replaces the penetration solver the library runs on every deep overlap (a jet ski inside
-// the water volume would otherwise pay for it every step).
+// the water volume would otherwise pay for it every step), and a box settles most pairs from
+// bounds alone before that query runs.
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
@@ -33,6 +34,23 @@ public:
     {
         if (manifold_) manifolds.push_back(manifold_);
     }
+
+    /// What a pair measures: whether the shapes are within `reach` of each other and, if so,
+    /// the point on the second shape, the normal toward the first and the separation.
+    struct Touch {
+        bool touching = false;
+        btVector3 normalOnB{0, 1, 0};
+        btVector3 pointOnB{0, 0, 0};
+        btScalar depth = 0;
+        bool fromBounds = false; ///< settled without the distance query
+    };
+    /// Settles the pair from bounds when one side is a box and they clearly overlap or are
+    /// clearly apart; otherwise as measureByDistance, whose answer it always gives.
+    static Touch measure(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+                         const btTransform& pose1, btScalar reach);
+    /// The distance query on every pair.
+    static Touch measureByDistance(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+                                   const btTransform& pose1, btScalar reach);
 
     /// Chooses this algorithm for convex pairs with a trigger and the library's own otherwise.
     struct CreateFunc : public btCollisionAlgorithmCreateFunc {

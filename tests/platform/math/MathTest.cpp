@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace wf {
@@ -116,6 +119,24 @@ TEST(MathEuler, MatchesYxzProductAndRoundTrips) {
         EXPECT_TRUE(angleNear(back.y, e.y, 2e-3f));
         EXPECT_TRUE(angleNear(back.z, e.z, 2e-3f));
         EXPECT_TRUE(sameRotation(eulerToQuat(back), q));
+    }
+}
+
+TEST(MathEuler, IsTheProductOfThreeAxisTurnsBitForBit) {
+    // Replays depend on every bit: zero angles (either sign), whole turns and odd values.
+    const float angles[] = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, -180.0f, 360.0f, 1e-30f, -1e-7f, 33.3f, -271.9f, 1e5f};
+    const auto bits = [](Quat q) {
+        return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.w), std::bit_cast<std::uint32_t>(q.x),
+                                            std::bit_cast<std::uint32_t>(q.y), std::bit_cast<std::uint32_t>(q.z)};
+    };
+    for (const float x : angles) {
+        for (const float y : angles) {
+            for (const float z : angles) {
+                SCOPED_TRACE(glm::to_string(Vec3{x, y, z}));
+                const Quat product = angleAxis(y, kVecUp) * angleAxis(x, kVecRight) * angleAxis(z, kVecForward);
+                EXPECT_EQ(bits(eulerToQuat({x, y, z})), bits(product));
+            }
+        }
     }
 }
 
