@@ -102,16 +102,16 @@ int WindowRunner::run()
         now = end;
         return true;
     };
-    if (options_.screenshot) {
-        hooks.afterDraw = [&] {
-            if (frameStart + kSlack < options_.screenshotAt) return true;
-            const Vec2 size = window_->framebufferSize();
-            const RgbImage image = readWindowPixels(static_cast<int>(size.x), static_cast<int>(size.y));
-            shotTaken = writePng(image, *options_.screenshot, shotError);
-            if (shotTaken) engine.log().writef("Screenshot written to {}", options_.screenshot->string());
-            return false;
-        };
-    }
+    hooks.afterDraw = [&] {
+        // A program built after the first frames can still fail (it was logged).
+        if (renderer.failed()) return false;
+        if (!options_.screenshot || frameStart + kSlack < options_.screenshotAt) return true;
+        const Vec2 size = window_->framebufferSize();
+        const RgbImage image = readWindowPixels(static_cast<int>(size.x), static_cast<int>(size.y));
+        shotTaken = writePng(image, *options_.screenshot, shotError);
+        if (shotTaken) engine.log().writef("Screenshot written to {}", options_.screenshot->string());
+        return false;
+    };
     loop.run(hooks);
     if (remembersGeometry()) {
         std::string problem;
@@ -122,6 +122,7 @@ int WindowRunner::run()
 
     engine.quit();
     trace.quit();
+    if (renderer.failed()) return refuseRun(err_, kExitUnavailable, "the renderer cannot draw (see the log above)");
     if (options_.screenshot && !shotTaken) {
         return refuseRun(err_, kExitCantCreate,
                          shotError.empty() ? fmt::format("the run ended before {} s: no screenshot was written",

@@ -62,14 +62,20 @@ float ripples(float u, float v)
 
 } // namespace
 
-Image waterTexture(int size)
+Image blankWaterTexture(int size)
 {
     Image image;
     size = std::max(size, 4);
     image.width = image.height = size;
     image.rgba.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    return image;
+}
+
+void paintWaterTexture(Image& image, int firstRow, int endRow)
+{
+    const int size = image.width;
     const float step = 1.0f / static_cast<float>(size);
-    for (int y = 0; y < size; ++y) {
+    for (int y = std::max(firstRow, 0); y < std::min(endRow, size); ++y) {
         for (int x = 0; x < size; ++x) {
             const float u = static_cast<float>(x) * step;
             const float v = static_cast<float>(y) * step;
@@ -83,15 +89,28 @@ Image waterTexture(int size)
             p[3] = 255;
         }
     }
+}
+
+Image waterTexture(int size)
+{
+    Image image = blankWaterTexture(size);
+    paintWaterTexture(image, 0, image.height);
     return image;
 }
 
-Image waterDropsTexture(int width, int height, unsigned seed)
+Image blankWaterDrops(int width, int height)
 {
     Image image;
     image.width = std::max(width, 4);
     image.height = std::max(height, 4);
     image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
+    return image;
+}
+
+void paintWaterDrops(Image& image, unsigned seed, int firstRow, int endRow)
+{
+    // Every call draws the same drops in the same order and keeps to its rows, so a pixel
+    // meets its drops in one order however the rows are shared out.
     unsigned state = seed * 747796405u + 2891336453u;
     auto next = [&] {
         state = state * 1664525u + 1013904223u;
@@ -109,8 +128,8 @@ Image waterDropsTexture(int width, int height, unsigned seed)
         const float streak = next() < 0.2f ? radius * (1.0f + 2.0f * next()) : 0.0f;
         const int x0 = std::max(0, static_cast<int>(cx * w - radius - 2));
         const int x1 = std::min(image.width - 1, static_cast<int>(cx * w + radius + 2));
-        const int y0 = std::max(0, static_cast<int>(cy * h - radius - streak - 2));
-        const int y1 = std::min(image.height - 1, static_cast<int>(cy * h + radius + 2));
+        const int y0 = std::max(firstRow, std::max(0, static_cast<int>(cy * h - radius - streak - 2)));
+        const int y1 = std::min(endRow - 1, std::min(image.height - 1, static_cast<int>(cy * h + radius + 2)));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const float px = static_cast<float>(x) - cx * w;
@@ -137,6 +156,12 @@ Image waterDropsTexture(int width, int height, unsigned seed)
             }
         }
     }
+}
+
+Image waterDropsTexture(int width, int height, unsigned seed)
+{
+    Image image = blankWaterDrops(width, height);
+    paintWaterDrops(image, seed, 0, image.height);
     return image;
 }
 

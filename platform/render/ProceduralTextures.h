@@ -25,4 +25,12 @@ struct Image {
 /// coverage in alpha, clear elsewhere. Seeded, so every run shows the same drops.
 [[nodiscard]] Image waterDropsTexture(int width, int height, unsigned seed);
 
+// The same pictures a band of rows at a time, for work spread over frames: make the image
+// with its blank, then paint rows [firstRow, endRow) in any order and as many calls as wanted;
+// every row painted gives the image the functions above return.
+[[nodiscard]] Image blankWaterTexture(int size);
+void paintWaterTexture(Image& image, int firstRow, int endRow);
+[[nodiscard]] Image blankWaterDrops(int width, int height);
+void paintWaterDrops(Image& image, unsigned seed, int firstRow, int endRow);
+
 } // namespace wf

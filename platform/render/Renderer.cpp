@@ -13,6 +13,7 @@
 #include "platform/render/PostEffects.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/SlicedWork.h"
 #include "platform/render/UiBatch.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -32,6 +33,15 @@ namespace {
 
 constexpr float kLowQualityScale = 0.6f;
 constexpr int kPictureSize = 256;
+/// Time each frame gives the work still to do after it was drawn: a fraction of a frame at
+/// 60 fps, so the splash keeps its pace while the rest is built behind it.
+constexpr double kSliceSeconds = 0.006;
+/// Rows of a procedural texture painted per part of a slice.
+constexpr int kRowsPerPart = 8;
+constexpr int kWaterTextureSize = 256;
+constexpr int kDropsWidth = 1024;
+constexpr int kDropsHeight = 576;
+constexpr unsigned kDropsSeed = 5u;
 
 void collectCanvases(SceneNode& node, std::vector<Canvas*>& out)
 {
@@ -72,7 +82,15 @@ struct Renderer::Impl {
 
     void drawCamera(const Camera& camera, const SceneContents& contents, const SkyLook& sky, float time, int sw, int sh);
     void drawOverlays(const SceneContents& contents, int sw, int sh, float time);
+    /// The cameras' pictures and the overlays at `sw` x `sh`, then onto `target`.
+    void draw3D(int framebufferWidth, int framebufferHeight, int sw, int sh, std::uint32_t target);
     void makePictures();
+    void planWork();
+    /// A step that paints `image` in bands of rows, then hands it on.
+    template <class Paint, class Done>
+    void addPainting(std::string name, Image image, Paint paint, Done done);
+    /// What the 3D picture needs before it is drawn (the warm-up is not needed to draw).
+    void finishFor3D() { work.finish(kLastFor3D); }
     SkyLook skyOf(const SceneContents& contents);
     void syncCanvasSizes(int w, int h);
     void addStats();
@@ -99,8 +117,16 @@ struct Renderer::Impl {
     std::set<std::string> wantedPictures;
     std::set<std::string> warnedSkies;
     RenderStats stats;
+    SlicedWork work;
+    long long framesDrawn = 0;
     int quality = 1;
     bool ready = false;
+    /// A step failed: it has logged why, and nothing more is drawn.
+    bool failed = false;
+
+    static constexpr const char* kSceneShaders = "scene shaders";
+    static constexpr const char* kPostShaders = "post shaders";
+    static constexpr const char* kLastFor3D = "lens drops";
 };
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
@@ -119,22 +145,64 @@ bool Renderer::initialise(Log& log)
     s.batch = std::make_unique<UiBatch>();
     s.fonts = std::make_unique<FontCache>(log, s.fontFolders);
     s.ui = std::make_unique<UiRenderer>(*s.batch, *s.fonts);
-    bool ok = s.scene->initialise();
-    ok = s.post->initialise(log) && ok;
-    ok = s.batch->initialise(log) && ok;
-    if (!ok) return false;
-    const Image dropsImage = waterDropsTexture(1024, 576, 5u);
-    // Repeating, so the drops can run down the lens without an edge.
-    s.drops.create(dropsImage.width, dropsImage.height, TextureFormat::Rgba8, dropsImage.rgba.data(), true, true);
+    // Only what the interface draws with is made now, so the first picture (a splash) shows
+    // at once; the rest is built a slice per frame after it, or when a frame needs it.
+    if (!s.batch->initialise(log)) return false;
     const std::array<std::uint8_t, 4> whitePixel{255, 255, 255, 255};
     s.white.create(1, 1, TextureFormat::Rgba8, whitePixel.data(), false, false);
+    s.planWork();
     s.ready = true;
     s.engine.shaderWarmUp().setCompiler([&s](const std::vector<std::string>& variants) { return s.warmUp(variants); });
     return true;
 }
 
+template <class Paint, class Done>
+void Renderer::Impl::addPainting(std::string name, Image image, Paint paint, Done done)
+{
+    work.add(std::move(name), [this, image = std::move(image), paint, done, row = 0]() mutable {
+        if (failed) return true;
+        paint(image, row, row + kRowsPerPart);
+        row += kRowsPerPart;
+        if (row < image.height) return false;
+        done(image);
+        image = {};
+        return true;
+    });
+}
+
+void Renderer::Impl::planWork()
+{
+    // In the order frames come to need them: model pictures want the scene's programs, the
+    // 3D picture everything up to the lens drops; the warm-up comes last.
+    work.add(kSceneShaders, [this] {
+        failed = failed || !scene->initialise();
+        return true;
+    });
+    work.add(kPostShaders, [this] {
+        failed = failed || !post->initialise(*log);
+        return true;
+    });
+    addPainting(
+        "water texture", blankWaterTexture(kWaterTextureSize), paintWaterTexture,
+        [this](const Image& image) { scene->setWaterTexture(image); });
+    addPainting(
+        kLastFor3D, blankWaterDrops(kDropsWidth, kDropsHeight),
+        [](Image& image, int first, int end) { paintWaterDrops(image, kDropsSeed, first, end); },
+        [this](const Image& image) {
+            // Repeating, so the drops can run down the lens without an edge.
+            drops.create(image.width, image.height, TextureFormat::Rgba8, image.rgba.data(), true, true);
+        });
+    // Every program drawn with once, so the driver's work for them is done before play too.
+    work.add("warm-up", [this] {
+        if (!failed) warmUp({});
+        return true;
+    });
+}
+
 int Renderer::Impl::warmUp(const std::vector<std::string>& variants)
 {
+    work.finish(kPostShaders);
+    if (failed) return 0;
     std::vector<const ShaderProgram*> all = scene->programs();
     for (const std::vector<const ShaderProgram*>& more : {post->programs(), batch->programs()})
         all.insert(all.end(), more.begin(), more.end());
@@ -171,6 +239,8 @@ void Renderer::setQuality(int quality) { impl_->quality = std::clamp(quality, 0,
 int Renderer::quality() const { return impl_->quality; }
 float Renderer::resolutionScale() const { return impl_->quality >= 1 ? 1.0f : kLowQualityScale; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+bool Renderer::failed() const { return impl_->failed; }
+bool Renderer::prepared() const { return impl_->work.done(); }
 
 void Renderer::setFontFolders(std::vector<std::filesystem::path> folders)
 {
@@ -333,6 +403,8 @@ void Renderer::Impl::drawOverlays(const SceneContents& contents, int sw, int sh,
 
 void Renderer::Impl::makePictures()
 {
+    work.finish(kSceneShaders);
+    if (failed) return;
     for (const std::string& model : wantedPictures) {
         auto target = std::make_unique<RenderTarget>();
         target->ensure(kPictureSize, kPictureSize, true);
@@ -358,60 +430,88 @@ void Renderer::Impl::makePictures()
 void Renderer::draw(int framebufferWidth, int framebufferHeight)
 {
     Impl& s = *impl_;
-    if (!s.ready || framebufferWidth <= 0 || framebufferHeight <= 0) return;
+    if (!s.ready || s.failed || framebufferWidth <= 0 || framebufferHeight <= 0) return;
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    // The work still to do takes its slice once a frame has been shown (this call comes after
+    // the last one's picture went to the screen), so it never holds back the first.
+    if (s.framesDrawn > 0 && !s.work.done()) {
+        s.work.runFor(kSliceSeconds);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
     s.stats = {};
     s.syncCanvasSizes(framebufferWidth, framebufferHeight);
     if (!s.wantedPictures.empty()) s.makePictures();
 
-    const SceneContents contents = gatherScene(s.engine);
-    const SkyLook sky = s.skyOf(contents);
-    const auto time = static_cast<float>(std::fmod(s.engine.time().time(), 3600.0));
     const float scale = resolutionScale();
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferWidth) * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferHeight) * scale)));
     s.stats.sceneWidth = sw;
     s.stats.sceneHeight = sh;
-
-    s.sceneTarget.ensure(sw, sh, true);
-    s.sceneTarget.bind();
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const std::vector<Camera*> cameras = camerasInDrawOrder(s.engine);
-    if (cameras.empty()) {
-        const CameraView view = cameraView(Vec3(0.0f, 2.0f, 0.0f), kQuatIdentity, 60.0f,
-                                           static_cast<float>(sw) / static_cast<float>(sh), 0.3f, 1000.0f);
-        s.scene->drawSky(view, sky, time);
-    }
-    for (const Camera* camera : cameras) s.drawCamera(*camera, contents, sky, time, sw, sh);
-    s.drawOverlays(contents, sw, sh, time);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, framebufferWidth, framebufferHeight);
-    glDisable(GL_BLEND);
-    s.post->copy(s.sceneTarget.colorTexture(), {0, 0, 1, 1});
-
     const Vec2 fb{static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight)};
+
+    const std::optional<std::size_t> cover = s.ui->cover(s.engine, fb);
+    if (cover) {
+        // The interface hides the 3D picture (a splash, a loading screen): it is not drawn,
+        // and the next one starts without a motion blur's history.
+        s.historyValid = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, framebufferWidth, framebufferHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        s.finishFor3D();
+        if (s.failed) return;
+        s.draw3D(framebufferWidth, framebufferHeight, sw, sh, static_cast<GLuint>(target));
+    }
+
     s.batch->begin(framebufferWidth, framebufferHeight);
     s.ui->draw(s.engine, fb, [&s](const std::string& model) -> std::uint32_t {
         if (auto it = s.pictures.find(model); it != s.pictures.end()) return it->second->colorTexture();
         s.wantedPictures.insert(model);
         return 0;
-    });
+    }, cover.value_or(0));
     drawBanners(s.engine, fb, *s.batch, *s.fonts);
     if (const std::optional<AdOnScreen> ad = adOnScreen(s.engine)) drawAdOverlay(*ad, fb, *s.batch, *s.fonts);
     s.batch->end();
-    s.stats.drawCalls += s.batch->drawCalls() + 1;
+    s.stats.drawCalls += s.batch->drawCalls();
 
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     s.fonts->endFrame();
     s.scene->endFrame();
+    ++s.framesDrawn;
+}
+
+void Renderer::Impl::draw3D(int framebufferWidth, int framebufferHeight, int sw, int sh, std::uint32_t target)
+{
+    const SceneContents contents = gatherScene(engine);
+    const SkyLook sky = skyOf(contents);
+    const auto time = static_cast<float>(std::fmod(engine.time().time(), 3600.0));
+
+    sceneTarget.ensure(sw, sh, true);
+    sceneTarget.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const std::vector<Camera*> cameras = camerasInDrawOrder(engine);
+    if (cameras.empty()) {
+        const CameraView view = cameraView(Vec3(0.0f, 2.0f, 0.0f), kQuatIdentity, 60.0f,
+                                           static_cast<float>(sw) / static_cast<float>(sh), 0.3f, 1000.0f);
+        scene->drawSky(view, sky, time);
+    }
+    for (const Camera* camera : cameras) drawCamera(*camera, contents, sky, time, sw, sh);
+    drawOverlays(contents, sw, sh, time);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glDisable(GL_BLEND);
+    post->copy(sceneTarget.colorTexture(), {0, 0, 1, 1});
+    ++stats.drawCalls;
 }
 
 } // namespace wf

@@ -42,12 +42,21 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Compiles the shaders and makes the textures; called once the context is current.
-    /// False, after a log line, if a shader fails: the caller should not draw then.
+    /// Makes what the interface draws with; called once the context is current. False,
+    /// after a log line, if its shader fails: the caller should not draw then.
+    ///
+    /// The rest (the scene's and the post effects' programs, the procedural textures, a
+    /// warm-up of every program) is built after each drawn frame in a slice of a few
+    /// milliseconds, and at once when a frame needs it: a first frame the interface covers
+    /// (a splash) is drawn with the interface's program alone.
     bool initialise(Log& log);
     /// One frame at this framebuffer size in pixels. Does nothing before a successful
-    /// initialise() or for an empty size.
+    /// initialise(), after a failure, or for an empty size.
     void draw(int framebufferWidth, int framebufferHeight);
+    /// A program built after initialise() failed (it was logged): nothing more is drawn.
+    [[nodiscard]] bool failed() const;
+    /// Everything initialise() left for later is built.
+    [[nodiscard]] bool prepared() const;
 
     void setQuality(int quality);
     [[nodiscard]] int quality() const;

@@ -116,11 +116,14 @@ bool SceneRenderer::initialise()
     ok = skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, log_) && ok;
     ok = spriteProgram_.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, log_) && ok;
     if (!ok) return false;
-    const Image water = waterTexture(256);
-    waterTexture_.create(water.width, water.height, TextureFormat::Rgba8, water.rgba.data(), true, true);
     sprites_.create({3, 2, 4, 2});
     glGenVertexArrays(1, &emptyVao_);
     return true;
+}
+
+void SceneRenderer::setWaterTexture(const Image& water)
+{
+    waterTexture_.create(water.width, water.height, TextureFormat::Rgba8, water.rgba.data(), true, true);
 }
 
 void SceneRenderer::setSky(ShaderProgram& p, const SkyLook& sky)

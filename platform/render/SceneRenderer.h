@@ -14,6 +14,7 @@
 namespace wf {
 
 class Log;
+struct Image;
 
 /// How a spray's material draws its particles.
 struct ParticleLook {
@@ -41,7 +42,11 @@ class SceneRenderer {
 public:
     explicit SceneRenderer(Log& log);
 
+    /// Builds the programs; the water's detail texture comes apart (setWaterTexture), so the
+    /// two can be made at different moments.
     bool initialise();
+    /// The water's detail texture (ProceduralTextures.h), before the first view with water.
+    void setWaterTexture(const Image& water);
     /// Every program it draws with.
     [[nodiscard]] std::vector<const ShaderProgram*> programs() const
     {

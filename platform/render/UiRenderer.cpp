@@ -33,7 +33,8 @@ PixelBox UiRenderer::CanvasPixels::box(const Rect& r) const
     return PixelBox{r.x * kx, height - (r.y + r.height) * ky, r.width * kx, r.height * ky};
 }
 
-void UiRenderer::draw(Engine& engine, Vec2 framebuffer, const PictureSource& pictures)
+template <class Fn>
+bool UiRenderer::visitShown(Engine& engine, Vec2 framebuffer, Fn&& fn)
 {
     for (const Canvas* canvas : canvasesInDrawOrder(engine)) {
         const Vec2 window = canvas->windowSize();
@@ -42,17 +43,81 @@ void UiRenderer::draw(Engine& engine, Vec2 framebuffer, const PictureSource& pic
         px.kx = canvas->scaleFactor() * framebuffer.x / std::max(window.x, 1.0f);
         px.ky = canvas->scaleFactor() * framebuffer.y / std::max(window.y, 1.0f);
         px.height = framebuffer.y;
-        visit(canvas->node(), px, pictures);
+        if (visitShown(canvas->node(), px, fn)) return true;
     }
+    return false;
 }
 
-void UiRenderer::visit(const SceneNode& node, const CanvasPixels& px, const PictureSource& pictures)
+template <class Fn>
+bool UiRenderer::visitShown(const SceneNode& node, const CanvasPixels& px, Fn& fn)
 {
-    if (!node.activeInHierarchy()) return;
+    if (!node.activeInHierarchy()) return false;
     // A canvas inside this one is drawn in its own turn.
-    if (&node != &px.canvas->node() && node.getComponent<Canvas>()) return;
+    if (&node != &px.canvas->node() && node.getComponent<Canvas>()) return false;
     const UIPlacement placement = placementOf(node);
-    if (placement.hidden) return;
+    if (placement.hidden) return false;
+    if (fn(node, placement, px)) return true;
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        if (visitShown(*node.child(i), px, fn)) return true;
+    }
+    return false;
+}
+
+void UiRenderer::draw(Engine& engine, Vec2 framebuffer, const PictureSource& pictures, std::size_t from)
+{
+    std::size_t index = 0;
+    visitShown(engine, framebuffer, [&](const SceneNode& node, const UIPlacement& placement, const CanvasPixels& px) {
+        if (index++ >= from) drawNode(node, placement, px, pictures);
+        return false;
+    });
+}
+
+std::optional<std::size_t> UiRenderer::cover(Engine& engine, Vec2 framebuffer) const
+{
+    std::size_t index = 0;
+    std::optional<std::size_t> last;
+    visitShown(engine, framebuffer, [&](const SceneNode& node, const UIPlacement& placement, const CanvasPixels& px) {
+        ++index;
+        const ImageWidget* image = node.getComponent<ImageWidget>();
+        if (!image || !image->enabled() || image->fillAmount() < 1.0f) return false;
+        const ButtonWidget* button = node.getComponent<ButtonWidget>();
+        if (button && !button->enabled()) button = nullptr;
+        const ImageLook look = imageLook(*image, button, placement, px);
+        // A plain shape with square corners paints every pixel it spans; pictures and round
+        // corners let some through.
+        if (!look.style.shape || !look.style.model.empty() || look.radius > 0.0f || look.color.a < kOpaque) return false;
+        // What came before lies under it; its own children lie on top.
+        if (look.box.x <= 0.0f && look.box.y <= 0.0f && look.box.x + look.box.width >= framebuffer.x &&
+            look.box.y + look.box.height >= framebuffer.y) {
+            last = index - 1;
+        }
+        return false;
+    });
+    return last;
+}
+
+UiRenderer::ImageLook UiRenderer::imageLook(const ImageWidget& image, const ButtonWidget* button,
+                                            const UIPlacement& placement, const CanvasPixels& px)
+{
+    ImageLook look;
+    look.box = px.box(placement.rect);
+    look.style = uiSpriteStyle(image.sprite());
+    look.color = toVec4(image.color()) * look.style.paint;
+    if (button) look.color *= toVec4(button->tint());
+    if (button && button->visualState() == ButtonState::Pressed) {
+        // Pushed in: a touch lower and smaller.
+        const PixelBox& b = look.box;
+        look.box = {b.x + b.width * 0.02f, b.y + b.height * 0.05f, b.width * 0.96f, b.height * 0.96f};
+    }
+    look.color.a *= placement.opacity;
+    const float unit = px.ky * placement.transform.scale;
+    look.radius = look.style.round ? 0.5f * std::min(look.box.width, look.box.height) : look.style.radius * unit;
+    return look;
+}
+
+void UiRenderer::drawNode(const SceneNode& node, const UIPlacement& placement, const CanvasPixels& px,
+                          const PictureSource& pictures)
+{
     const float opacity = placement.opacity;
     const float tweenScale = placement.transform.scale;
 
@@ -61,17 +126,11 @@ void UiRenderer::visit(const SceneNode& node, const CanvasPixels& px, const Pict
     const ButtonState state = button ? button->visualState() : ButtonState::Normal;
 
     if (const ImageWidget* image = node.getComponent<ImageWidget>(); image && image->enabled()) {
-        PixelBox box = px.box(placement.rect);
-        const UiSpriteStyle style = uiSpriteStyle(image->sprite());
-        glm::vec4 color = toVec4(image->color()) * style.paint;
-        if (button) color *= toVec4(button->tint());
-        if (state == ButtonState::Pressed) {
-            // Pushed in: a touch lower and smaller.
-            box = {box.x + box.width * 0.02f, box.y + box.height * 0.05f, box.width * 0.96f, box.height * 0.96f};
-        }
-        color.a *= opacity;
-        const float unit = px.ky * tweenScale;
-        const float radius = style.round ? 0.5f * std::min(box.width, box.height) : style.radius * unit;
+        const ImageLook look = imageLook(*image, button, placement, px);
+        const PixelBox& box = look.box;
+        const UiSpriteStyle& style = look.style;
+        const glm::vec4 color = look.color;
+        const float radius = look.radius;
         const UiFill fill{image->fillMethod(), image->fillOrigin(), image->fillAmount()};
         const std::uint32_t picture = style.model.empty() || !pictures ? 0u : pictures(style.model);
         if (picture) {
@@ -79,7 +138,7 @@ void UiRenderer::visit(const SceneNode& node, const CanvasPixels& px, const Pict
             batch_.image(box, picture, color, radius, fill, true);
         } else if (color.a > 0.0f && style.shape) {
             const float g = state == ButtonState::Pressed ? -style.gradient : style.gradient;
-            batch_.rect(box, shade(color, 1.0f + g), shade(color, 1.0f - g), radius, style.border * unit, fill);
+            batch_.rect(box, shade(color, 1.0f + g), shade(color, 1.0f - g), radius, style.border * px.ky * tweenScale, fill);
         }
         if (style.icon != UiIcon::None && color.a > 0.0f) icon(style.icon, box, color);
         if (style.lockWhenDisabled && state == ButtonState::Disabled && color.a > 0.0f) {
@@ -111,8 +170,6 @@ void UiRenderer::visit(const SceneNode& node, const CanvasPixels& px, const Pict
             batch_.text(block, font->texture.id(), color, tweenScale, offset);
         }
     }
-
-    for (std::size_t i = 0; i < node.childCount(); ++i) visit(*node.child(i), px, pictures);
 }
 
 void UiRenderer::icon(UiIcon kind, const PixelBox& box, glm::vec4 color)

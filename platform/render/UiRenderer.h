@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/UiBatch.h"
 #include "platform/render/UiSprites.h"
 #include "platform/ui/Vec2.h"
 
@@ -7,17 +8,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace wf {
 
+class ButtonWidget;
 class Canvas;
 class Engine;
 class FontCache;
+class ImageWidget;
 class SceneNode;
 class UiBatch;
-struct PixelBox;
 struct Rect;
+struct UIPlacement;
 
 /// Draws every active canvas in drawing order from its layout: images (with their fill and
 /// sprite style, see UiSprites.h; the on-screen joysticks are such images), buttons in their
@@ -30,8 +34,18 @@ public:
 
     UiRenderer(UiBatch& batch, FontCache& fonts) : batch_(batch), fonts_(fonts) {}
 
-    /// Inside a UiBatch pass over a framebuffer of `framebuffer` pixels.
-    void draw(Engine& engine, Vec2 framebuffer, const PictureSource& pictures);
+    /// Inside a UiBatch pass over a framebuffer of `framebuffer` pixels, leaving out the
+    /// `from` nodes that come first in drawing order (what cover() says lies hidden).
+    void draw(Engine& engine, Vec2 framebuffer, const PictureSource& pictures, std::size_t from = 0);
+    /// When an image draw() shows paints every pixel of the framebuffer opaquely (a splash,
+    /// a loading screen, a fade at black), nothing drawn before it can show: the 3D picture
+    /// and the interface under it. Returns how many nodes in drawing order come before the
+    /// last such image; nothing when there is none.
+    [[nodiscard]] std::optional<std::size_t> cover(Engine& engine, Vec2 framebuffer) const;
+
+    /// Opacity from which an image counts as covering: what it hides would add less than half
+    /// a step of an 8-bit colour.
+    static constexpr float kOpaque = 1.0f - 1.0f / 512.0f;
 
 private:
     struct CanvasPixels {
@@ -42,7 +56,23 @@ private:
         [[nodiscard]] PixelBox box(const Rect& r) const;
     };
 
-    void visit(const SceneNode& node, const CanvasPixels& px, const PictureSource& pictures);
+    /// How an image widget is painted.
+    struct ImageLook {
+        PixelBox box;
+        UiSpriteStyle style;
+        glm::vec4 color{1.0f};
+        float radius = 0.0f;
+    };
+
+    /// Calls `fn(node, placement, canvas pixels)` for every node of every canvas that draw()
+    /// shows, in drawing order, until it returns true; true when it did.
+    template <class Fn>
+    static bool visitShown(Engine& engine, Vec2 framebuffer, Fn&& fn);
+    template <class Fn>
+    static bool visitShown(const SceneNode& node, const CanvasPixels& px, Fn& fn);
+    static ImageLook imageLook(const ImageWidget& image, const ButtonWidget* button, const UIPlacement& placement,
+                               const CanvasPixels& px);
+    void drawNode(const SceneNode& node, const UIPlacement& placement, const CanvasPixels& px, const PictureSource& pictures);
     void icon(UiIcon icon, const PixelBox& box, glm::vec4 color);
 
     UiBatch& batch_;

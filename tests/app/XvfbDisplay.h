@@ -22,6 +22,23 @@ extern char** environ;
 
 namespace wf::test {
 
+/// Starts `args[0]` (a path) with `args` and the environment `envp`, its output dropped; the
+/// child's id, or -1 when it could not start.
+inline pid_t spawnQuietly(std::vector<std::string> args, char** envp)
+{
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 class XvfbDisplay {
 public:
     /// The shared display, started on first use; nothing when Xvfb is not installed or does
@@ -78,19 +95,9 @@ private:
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         // Xvfb picks a free display number and writes it to the descriptor once it is ready.
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{*xvfb, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&pid_, xvfb->c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = spawnQuietly({*xvfb, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, environ);
         ::close(fds[1]);
-        if (spawned != 0) {
-            pid_ = -1;
+        if (pid_ < 0) {
             ::close(fds[0]);
             why_ = "Xvfb could not be started";
             return;

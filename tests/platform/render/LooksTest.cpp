@@ -62,6 +62,25 @@ TEST(ProceduralTextures, DropsAreRepeatableAndMostlyClear)
     EXPECT_GT(clear, wet) << "a lens with drops on it, not a wall of water";
 }
 
+TEST(ProceduralTextures, PaintedInBandsOfRowsInAnyOrderTheyAreTheSamePictures)
+{
+    // Bands that do not divide the height, painted bottom first, some twice, the last past
+    // the end: the spread-out work must still give exactly the whole-image pictures.
+    const auto bands = [](int height, const auto& paint) {
+        for (int first = (height / 7) * 7; first >= 0; first -= 7) paint(first, first + 7);
+        paint(3, 17);
+        paint(height - 2, height + 40);
+    };
+    Image water = blankWaterTexture(64);
+    bands(water.height, [&](int first, int end) { paintWaterTexture(water, first, end); });
+    EXPECT_EQ(water.rgba, waterTexture(64).rgba);
+
+    // Drops straddle band edges, and a pixel that two drops reach keeps the stronger one.
+    Image drops = blankWaterDrops(256, 144);
+    bands(drops.height, [&](int first, int end) { paintWaterDrops(drops, 5u, first, end); });
+    EXPECT_EQ(drops.rgba, waterDropsTexture(256, 144, 5u).rgba);
+}
+
 TEST(UiSprites, NamesPickShapesAndPaints)
 {
     const UiSpriteStyle green = uiSpriteStyle("ButtonGreen");

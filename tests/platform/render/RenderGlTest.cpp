@@ -14,6 +14,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UIRect.h"
 
@@ -104,6 +105,20 @@ protected:
         n.setPosition(at);
         n.addComponent<MeshRenderer>().setShape(shape);
         return n;
+    }
+
+    /// An image filling a canvas of its own, as a splash's background does.
+    ImageWidget& screenImage(const std::string& sprite)
+    {
+        SceneNode& ui = node("UI");
+        ui.addComponent<Canvas>().setReferenceResolution({1280, 720});
+        SceneNode& screen = node("Screen", &ui);
+        auto& rect = screen.addComponent<UIRect>();
+        rect.setAnchors({0, 0}, {1, 1});
+        rect.setSizeDelta({0, 0});
+        auto& image = screen.addComponent<ImageWidget>();
+        image.setSprite(sprite);
+        return image;
     }
 
     /// Runs frames and draws each at `width` x `height` pixels (the lower left part of the
@@ -371,6 +386,97 @@ TEST_F(RenderGl, NothingToLookAtStillShowsTheSky)
     const auto low = sky.at(kWidth / 2, kHeight - 5);
     EXPECT_NE(high, low);
     EXPECT_GT(sky.distinctColours(), 10u);
+}
+
+// A splash or loading screen that paints the whole picture hides the world under it: the 3D
+// picture is not drawn then, and what shows is the same as if it were.
+TEST_F(RenderGl, AnOpaqueFullScreenImageHidesTheWorldAndOnlyThen)
+{
+    camera({0, 2, -5}, {0, 0, 0});
+    model("Island", {0, 0, 20});
+    ImageWidget& image = screenImage("");
+    SceneNode& screen = image.node();
+    auto& rect = *screen.getComponent<UIRect>();
+
+    struct Case {
+        const char* what;
+        const char* sprite;
+        Color color;
+        Vec2 sizeDelta;
+        float fill;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"a plain opaque colour", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {0, 0}, 1.0f, true},
+        {"a splash background", "SplashBackground", Color{1, 1, 1, 1}, {0, 0}, 1.0f, true},
+        {"larger than the screen", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {40, 40}, 1.0f, true},
+        {"see-through", "", Color{0.2f, 0.6f, 0.3f, 0.9f}, {0, 0}, 1.0f, false},
+        {"round corners", "ButtonGreen", Color{1, 1, 1, 1}, {0, 0}, 1.0f, false},
+        {"short of the sides", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {-8, 0}, 1.0f, false},
+        {"half filled", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {0, 0}, 0.5f, false},
+    };
+    screen.setActive(false);
+    const Picture world = draw();
+    screen.setActive(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image.setSprite(c.sprite);
+        image.setColor(c.color);
+        image.setFillMethod(c.fill < 1.0f ? FillMethod::Horizontal : FillMethod::None);
+        image.setFillAmount(c.fill);
+        rect.setSizeDelta(c.sizeDelta);
+        const Picture shown = draw();
+        EXPECT_EQ(renderer->stats().cameras, c.hides ? 0 : 1);
+        if (c.hides) {
+            // Nothing of the world shows: every pixel is the image's, row by row one colour
+            // across (the background's gradient runs down).
+            for (int y = 0; y < kHeight; y += 7) {
+                for (int x = 0; x < kWidth; x += 13) ASSERT_EQ(shown.at(x, y), shown.at(0, y)) << x << ", " << y;
+            }
+        } else {
+            EXPECT_GT(shown.differing(world, 0, 0, kWidth, kHeight, 0), 0) << "the image is drawn";
+            EXPECT_GT(shown.distinctColours(), 20u) << "and the world shows through or beside it";
+        }
+    }
+}
+
+TEST_F(RenderGl, WhatTheFirstFrameLeftIsBuiltBehindACoveringScreenOrAtOnceWhenTheWorldShows)
+{
+    camera({0, 2.5f, -7}, {12, 0, 0});
+    SceneNode& water = node("Water");
+    auto& surface = water.addComponent<MeshRenderer>();
+    surface.setShape("Water");
+    surface.setSize({400, 1, 400});
+    model("JetSki1", {0, 0, 0}, "JetSki");
+    SceneNode& splash = screenImage("SplashBackground").node();
+
+    // Behind the splash the work goes a slice per frame, and the first frame takes none.
+    draw();
+    EXPECT_FALSE(renderer->prepared());
+    int frames = 1;
+    while (!renderer->prepared() && frames < 600) {
+        draw();
+        ++frames;
+    }
+    EXPECT_TRUE(renderer->prepared()) << "within " << frames << " frames";
+    EXPECT_GT(frames, 2) << "spread over frames, not done in one";
+    splash.setActive(false);
+    const Picture afterSplash = draw();
+
+    // A renderer whose first frame shows the world builds what it needs there and then, and
+    // draws the same picture.
+    Renderer fresh(engine);
+    ASSERT_TRUE(fresh.initialise(engine.log()));
+    EXPECT_FALSE(fresh.prepared());
+    engine.frame(1.0f / 60.0f);
+    gl->bind();
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f); // nothing left over from the other renderer's frames
+    glClear(GL_COLOR_BUFFER_BIT);
+    fresh.draw(kWidth, kHeight);
+    const Picture first{gl->width(), gl->height(), gl->readPixels()};
+    EXPECT_EQ(fresh.stats().cameras, 1);
+    EXPECT_EQ(first.differing(afterSplash, 0, 0, kWidth, kHeight, 0), 0);
+    EXPECT_FALSE(fresh.failed());
 }
 
 } // namespace

@@ -1,0 +1,285 @@
+// The game's start and quit beside an empty GLFW window's (bench/empty_window.c), each as its
+// own process on a private virtual display (Xvfb with Mesa), timed from outside:
+//
+//   FirstFrame: the whole process of `wakeflip --seconds 0.017` (start, the first frames, quit)
+//   against the empty window's (create, clear, swap, destroy).
+//   Quit/N: the window is asked to close N seconds after it appeared, as a window manager asks
+//   when the player clicks its close button; timed from the request to the process's end.
+//
+// Counters: empty_s, game_s and their ratio, per iteration. Children inherit the CPU
+// affinity, so `taskset -c 3 startup_bench` pins both to one core. `--cold` gives every run a
+// fresh, empty Mesa shader cache (a first start after installing); without it the cache in
+// the user's folder is used as a player's would be.
+
+#include "tests/app/XvfbDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib last: its macros clash with everything above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool g_cold = false;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+/// A folder of its own under the temporary folder, removed with it.
+struct TempFolder {
+    fs::path path;
+    explicit TempFolder(const std::string& name)
+    {
+        path = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+/// A child process on the display, its output dropped.
+class Child {
+public:
+    Child(const std::string& display, std::vector<std::string> args)
+    {
+        std::vector<std::string> env{"DISPLAY=" + display};
+        static int runs = 0;
+        if (g_cold) {
+            cache_.emplace("wakeflip-cold-cache-" + std::to_string(++runs));
+            env.push_back("MESA_SHADER_CACHE_DIR=" + cache_->path.string());
+        }
+        for (char** e = environ; *e; ++e) {
+            const bool replaced = std::strncmp(*e, "DISPLAY=", 8) == 0 ||
+                                  (g_cold && std::strncmp(*e, "MESA_SHADER_CACHE_DIR=", 22) == 0);
+            if (!replaced) env.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        started_ = Clock::now();
+        pid_ = wf::test::spawnQuietly(std::move(args), envp.data());
+    }
+    ~Child()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] Clock::time_point started() const { return started_; }
+    /// Waits for the end; true when it exited with status 0.
+    bool wait()
+    {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return false;
+        ended_ = true;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    Clock::time_point started_;
+    std::optional<TempFolder> cache_;
+};
+
+/// The top-level window a process opened, found by the process id the window carries.
+class X {
+public:
+    explicit X(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+    ~X()
+    {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    [[nodiscard]] bool ready() const { return dpy_ != nullptr; }
+
+    /// The mapped window of `pid`, waiting up to `seconds` for it.
+    std::optional<Window> windowOf(pid_t pid, double seconds)
+    {
+        const Atom pidAtom = XInternAtom(dpy_, "_NET_WM_PID", False);
+        const auto start = Clock::now();
+        while (secondsSince(start) < seconds) {
+            if (const auto w = find(DefaultRootWindow(dpy_), pid, pidAtom)) return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return std::nullopt;
+    }
+
+    /// What a window manager sends when the player clicks the close button.
+    void askToClose(Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, w, False, NoEventMask, &e);
+        XFlush(dpy_);
+    }
+
+private:
+    std::optional<Window> find(Window w, pid_t pid, Atom pidAtom)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                Success &&
+            data) {
+            const bool mine = count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+            XFree(data);
+            XWindowAttributes a;
+            if (mine && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) return w;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return std::nullopt;
+        std::optional<Window> found;
+        for (unsigned int i = 0; i < n && !found; ++i) found = find(children[i], pid, pidAtom);
+        if (children) XFree(children);
+        return found;
+    }
+
+    Display* dpy_;
+};
+
+const std::string* displayOrSkip(benchmark::State& state)
+{
+    std::string why;
+    const wf::test::XvfbDisplay* display = wf::test::XvfbDisplay::shared(why);
+    if (!display) {
+        state.SkipWithError(("no virtual display: " + why).c_str());
+        return nullptr;
+    }
+    return &display->name();
+}
+
+std::vector<std::string> game(const fs::path& dataDir, std::vector<std::string> more)
+{
+    // A returning player: the consent question is settled, so the splash runs as it would.
+    std::vector<std::string> args{WF_GAME_BINARY, "--data-dir", dataDir.string(), "--set", "showConsent=1"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+void report(benchmark::State& state, double empty, double played, int runs)
+{
+    state.counters["empty_s"] = empty / runs;
+    state.counters["game_s"] = played / runs;
+    state.counters["ratio"] = played / empty;
+}
+
+void BM_FirstFrame(benchmark::State& state)
+{
+    const std::string* display = displayOrSkip(state);
+    if (!display) return;
+    TempFolder data("wakeflip-startup-bench");
+    double empty = 0.0, played = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        Child bare(*display, {WF_EMPTY_WINDOW});
+        const bool bareOk = bare.wait();
+        const double bareSeconds = secondsSince(bare.started());
+        Child wakeflip(*display, game(data.path, {"--seconds", "0.017"}));
+        const bool gameOk = wakeflip.wait();
+        const double gameSeconds = secondsSince(wakeflip.started());
+        if (!bareOk || !gameOk) {
+            state.SkipWithError(!bareOk ? "the empty window did not run" : "the game did not run");
+            return;
+        }
+        state.SetIterationTime(gameSeconds);
+        empty += bareSeconds;
+        played += gameSeconds;
+        ++runs;
+    }
+    report(state, empty, played, runs);
+}
+BENCHMARK(BM_FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// Seconds from the close request to the end of the process, or nothing when it went wrong.
+std::optional<double> closeAfter(const std::string& display, X& x, std::vector<std::string> args, double open)
+{
+    Child child(display, std::move(args));
+    const std::optional<Window> w = x.windowOf(child.pid(), 30.0);
+    if (!w) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::duration<double>(open));
+    const auto asked = Clock::now();
+    x.askToClose(*w);
+    if (!child.wait()) return std::nullopt;
+    return secondsSince(asked);
+}
+
+void BM_Quit(benchmark::State& state)
+{
+    const std::string* display = displayOrSkip(state);
+    if (!display) return;
+    X x(*display);
+    if (!x.ready()) {
+        state.SkipWithError("cannot connect to the virtual display");
+        return;
+    }
+    TempFolder data("wakeflip-quit-bench");
+    const double open = static_cast<double>(state.range(0));
+    double empty = 0.0, played = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto bare = closeAfter(*display, x, {WF_EMPTY_WINDOW, "--wait"}, open);
+        const auto wakeflip = closeAfter(*display, x, game(data.path, {}), open);
+        if (!bare || !wakeflip) {
+            state.SkipWithError(!bare ? "the empty window did not close" : "the game did not close");
+            return;
+        }
+        state.SetIterationTime(*wakeflip);
+        empty += *bare;
+        played += *wakeflip;
+        ++runs;
+    }
+    report(state, empty, played, runs);
+}
+// During the splash (its work built behind it), and on the main menu.
+BENCHMARK(BM_Quit)->Arg(2)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--cold") == 0) {
+            g_cold = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
