@@ -178,12 +178,17 @@ void drawAdMark(UiBatch& batch, FontCache& fonts, const PixelBox& box)
     label(batch, fonts, "AD", box, box.height * 0.7f, true, kInk);
 }
 
+/// The largest size up to `pixels` at which capitals in the bold face (about 0.7 em each) keep
+/// to one line `share` of the box wide.
+float oneLine(std::string_view text, const PixelBox& box, float pixels, float share = 1.0f)
+{
+    return std::min(pixels, share * box.width / (0.7f * static_cast<float>(std::max<std::size_t>(text.size(), 1))));
+}
+
 void drawActionButton(UiBatch& batch, FontCache& fonts, std::string_view text, const PixelBox& box, glm::vec4 accent)
 {
     batch.rect(box, shade(accent, 1.15f), shade(accent, 0.8f), 0.5f * box.height, std::max(1.0f, 0.05f * box.height));
-    // Capitals of the bold face run about 0.7 em wide: keep the words on one line.
-    const float fit = 0.8f * box.width / (0.7f * static_cast<float>(std::max<std::size_t>(text.size(), 1)));
-    label(batch, fonts, text, box, std::min(box.height * 0.45f, fit), true, kWhite);
+    label(batch, fonts, text, box, oneLine(text, box, box.height * 0.45f, 0.8f), true, kWhite);
 }
 
 } // namespace
@@ -198,7 +203,8 @@ void drawAdOverlay(const AdOnScreen& ad, Vec2 framebuffer, UiBatch& batch, FontC
     batch.rect(l.card, palette.ground, shade(palette.ground, 0.9f), h * 0.05f, std::max(2.0f, h * 0.008f));
     drawPicture(batch, creative.picture, l.picture, palette.accent);
     drawAdMark(batch, fonts, l.mark);
-    label(batch, fonts, creative.brand, l.title, h * 0.075f, true, kInk, TextAlignment::MiddleLeft);
+    label(batch, fonts, creative.brand, l.title, oneLine(creative.brand, l.title, h * 0.075f), true, kInk,
+          TextAlignment::MiddleLeft);
     label(batch, fonts, creative.headline, l.subtitle, h * 0.055f, false, shade(kInk, 2.5f), TextAlignment::UpperLeft);
     drawActionButton(batch, fonts, creative.action, l.action, palette.accent);
     label(batch, fonts, fmt::format("Local test ad \u00B7 {}", adNetworkDisplayName(ad.network)), l.note, h * 0.035f, false,
@@ -263,8 +269,9 @@ void drawBanners(Engine& engine, Vec2 framebuffer, UiBatch& batch, FontCache& fo
             const PixelBox picture{b.x + m, b.y + m, b.width - 2 * m, b.height * 0.52f};
             drawPicture(batch, creative.picture, picture, palette.accent);
             drawAdMark(batch, fonts, {picture.x + m * 0.5f, picture.y + m * 0.5f, b.height * 0.09f, b.height * 0.055f});
-            label(batch, fonts, creative.brand, {b.x + m, b.y + b.height * 0.58f, b.width - 2 * m, b.height * 0.1f},
-                  b.height * 0.07f, true, kInk, TextAlignment::MiddleLeft);
+            const PixelBox brand{b.x + m, b.y + b.height * 0.58f, b.width - 2 * m, b.height * 0.1f};
+            label(batch, fonts, creative.brand, brand, oneLine(creative.brand, brand, b.height * 0.07f), true, kInk,
+                  TextAlignment::MiddleLeft);
             label(batch, fonts, creative.headline, {b.x + m, b.y + b.height * 0.68f, b.width - 2 * m, b.height * 0.12f},
                   b.height * 0.045f, false, shade(kInk, 2.5f), TextAlignment::UpperLeft);
             drawActionButton(batch, fonts, creative.action,
@@ -279,8 +286,9 @@ void drawBanners(Engine& engine, Vec2 framebuffer, UiBatch& batch, FontCache& fo
             const PixelBox button{b.x + b.width - m - b.width * 0.26f, b.y + b.height * 0.2f, b.width * 0.26f, b.height * 0.6f};
             const float words = b.x + u + m;
             const float wordsWidth = button.x - m - words;
-            label(batch, fonts, creative.brand, {words, b.y + b.height * 0.08f, wordsWidth, b.height * 0.42f}, b.height * 0.3f,
-                  true, kInk, TextAlignment::MiddleLeft);
+            const PixelBox brand{words, b.y + b.height * 0.08f, wordsWidth, b.height * 0.42f};
+            label(batch, fonts, creative.brand, brand, oneLine(creative.brand, brand, b.height * 0.3f), true, kInk,
+                  TextAlignment::MiddleLeft);
             label(batch, fonts, creative.headline, {words, b.y + b.height * 0.5f, wordsWidth, b.height * 0.42f},
                   b.height * 0.17f, false, shade(kInk, 2.5f), TextAlignment::MiddleLeft);
             drawActionButton(batch, fonts, creative.action, button, palette.accent);
