@@ -2,6 +2,8 @@
 // the low quality's scale) under Mesa, in a surfaceless EGL context, so no display is needed.
 // Level 1 is played by the autopilot for a few seconds first, so the wake, the HUD and the
 // chase camera are in their usual state; each iteration then runs one engine frame and draws it.
+// The time column is wall time (what the frame rate is); the CPU column is the whole process's,
+// Mesa's drawing threads included, which says more than wall time on a busy machine.
 //
 // With --png FILE the program instead writes one picture and exits, to look at what is timed:
 //   render_bench --png shot.png [--at SECONDS] [--level N] [--jetski N] [--quality Q]
@@ -98,8 +100,10 @@ struct Stage {
                 }
             }
             engine->frame(kFrame);
-            // Drawing every frame keeps the motion blur's history and the caches as in play.
-            draw();
+            // The first frame sizes the canvases; the last half second fills the motion blur's
+            // history and the caches as in play. Drawing the frames between would only make the
+            // set-up take minutes at large sizes.
+            if (i == 0 || i >= frames - 30) draw();
         }
     }
 
@@ -115,15 +119,27 @@ struct Stage {
 /// What the command line asked for (data root, level, size); the benchmarks set the quality.
 Setup gSetup;
 
+/// The framework calls a benchmark several times while it settles on an iteration count: the
+/// level is set up once per quality and played on between calls, so the seconds of warm-up
+/// are not paid again each time. One stage at a time; main() closes the last one.
+std::unique_ptr<Stage> gStage;
+int gStageQuality = -1;
+
 void drawLevel(benchmark::State& state, int quality)
 {
-    Setup setup = gSetup;
-    setup.quality = quality;
-    Stage stage;
-    if (!stage.open(setup)) {
-        state.SkipWithError(stage.error.c_str());
-        return;
+    if (!gStage || gStageQuality != quality) {
+        gStage.reset();
+        Setup setup = gSetup;
+        setup.quality = quality;
+        auto opened = std::make_unique<Stage>();
+        if (!opened->open(setup)) {
+            state.SkipWithError(opened->error.c_str());
+            return;
+        }
+        gStage = std::move(opened);
+        gStageQuality = quality;
     }
+    Stage& stage = *gStage;
     for (auto _ : state) {
         stage.engine->frame(kFrame);
         stage.draw();
@@ -138,8 +154,8 @@ void drawLevel(benchmark::State& state, int quality)
 
 void BM_DrawLevel1High(benchmark::State& state) { drawLevel(state, 1); }
 void BM_DrawLevel1Low(benchmark::State& state) { drawLevel(state, 0); }
-BENCHMARK(BM_DrawLevel1High)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_DrawLevel1Low)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_DrawLevel1High)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_DrawLevel1Low)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
 
 /// Every drawn interface image with its shown rectangle (canvas units), to check a layout.
 void listImages(const SceneNode& node)
@@ -216,6 +232,7 @@ int main(int argc, char** argv)
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();
+    wf::gStage.reset();
     benchmark::Shutdown();
     return 0;
 }
