@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -240,6 +241,30 @@ void RenderTarget::bindColor(int unit) const
 {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, color_);
+}
+
+TargetPair::~TargetPair()
+{
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+}
+
+bool TargetPair::bind(const RenderTarget& first, const RenderTarget& second)
+{
+    if (first.width() != second.width() || first.height() != second.height()) return false;
+    if (!fbo_) glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    // Attached on every bind: a target remade at a new size may get its old texture's name
+    // back, and an unbound framebuffer would keep the deleted picture.
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, first.colorTexture(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second.colorTexture(), 0);
+    const std::array<GLenum, 2> buffers{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, buffers.data());
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    glViewport(0, 0, first.width(), first.height());
+    return true;
 }
 
 QuadStream::~QuadStream()

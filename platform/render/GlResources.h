@@ -135,6 +135,23 @@ private:
     bool hasDepth_ = false;
 };
 
+/// Draws into the colour pictures of two targets at once: a fragment shader's outputs 0 and 1
+/// (no depth). The targets keep their own framebuffers for drawing into one alone.
+class TargetPair {
+public:
+    TargetPair() = default;
+    ~TargetPair();
+    TargetPair(const TargetPair&) = delete;
+    TargetPair& operator=(const TargetPair&) = delete;
+
+    /// Binds with `first` and `second` attached; both must be the same size. False if the
+    /// driver cannot draw into the pair (nothing is bound then).
+    bool bind(const RenderTarget& first, const RenderTarget& second);
+
+private:
+    std::uint32_t fbo_ = 0;
+};
+
 /// A streamed vertex buffer for sprites and interface quads: interleaved floats, indexed as
 /// quads (four vertices, two triangles each). Attributes are given as float counts.
 class QuadStream {

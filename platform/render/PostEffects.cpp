@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace wf {
@@ -25,11 +26,17 @@ float radialBlurReach(float strength)
     return std::min(strength * 0.15f, 0.06f);
 }
 
+int smearDivisor(int viewHeight)
+{
+    return std::max(2, static_cast<int>(std::lround(static_cast<double>(viewHeight) / 360.0)));
+}
+
 bool PostEffects::initialise(Log& log)
 {
     bool ok = copy_.build("copy", shaders::kScreenVertex, shaders::kCopyFragment, log);
+    ok = copyTwice_.build("copy twice", shaders::kScreenVertex, shaders::kCopyTwiceFragment, log) && ok;
     ok = radial_.build("radial blur", shaders::kScreenVertex, shaders::kRadialBlurFragment, log) && ok;
-    ok = motion_.build("motion blur", shaders::kScreenVertex, shaders::kMotionBlendFragment, log) && ok;
+    ok = composite_.build("composite", shaders::kScreenVertex, shaders::kCompositeFragment, log) && ok;
     glGenVertexArrays(1, &emptyVao_);
     return ok;
 }
@@ -55,35 +62,53 @@ void PostEffects::copy(std::uint32_t texture, glm::vec4 region, glm::vec4 tint)
     triangle();
 }
 
-void PostEffects::radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples,
-                             std::uint32_t history, float keep)
+void PostEffects::copyTwice(std::uint32_t texture, const std::array<glm::vec4, 2>& regions,
+                            const std::array<glm::vec4, 2>& tints)
+{
+    copyTwice_.use();
+    copyTwice_.set("uSource", 0);
+    copyTwice_.set("uRegion0", regions[0]);
+    copyTwice_.set("uRegion1", regions[1]);
+    copyTwice_.set("uTint0", tints[0]);
+    copyTwice_.set("uTint1", tints[1]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    triangle();
+}
+
+void PostEffects::radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples)
 {
     radial_.use();
     radial_.set("uSource", 0);
-    radial_.set("uHistory", 1);
     radial_.set("uRegion", region);
     radial_.set("uCenter", centre);
     radial_.set("uStrength", strength);
     radial_.set("uSamples", std::clamp(samples, 1, 32));
-    radial_.set("uKeep", history ? keep : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, history ? history : texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     triangle();
 }
 
-void PostEffects::motionBlend(std::uint32_t current, std::uint32_t history, glm::vec4 region, float amount)
+void PostEffects::composite(const CameraComposite& parts)
 {
-    motion_.use();
-    motion_.set("uCurrent", 0);
-    motion_.set("uHistory", 1);
-    motion_.set("uRegion", region);
-    motion_.set("uAmount", amount);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, history);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, current);
+    composite_.use();
+    composite_.set("uSharp", 0);
+    composite_.set("uSmeared", 1);
+    composite_.set("uHistory", 2);
+    composite_.set("uCenter", parts.centre);
+    composite_.set("uReach", parts.smeared ? parts.reach : 0.0f);
+    composite_.set("uPixels", parts.pixels);
+    composite_.set("uSmearPixel", parts.smearPixel);
+    composite_.set("uKeep", parts.history ? parts.keep : 0.0f);
+    // A missing part reads the sharp picture and is weighed at nothing.
+    const std::array<std::uint32_t, 3> textures{parts.sharp, parts.smeared ? parts.smeared : parts.sharp,
+                                                parts.history ? parts.history : parts.sharp};
+    for (std::size_t unit = textures.size(); unit-- > 0;) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, textures[unit]);
+    }
     triangle();
 }
 

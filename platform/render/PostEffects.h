@@ -5,6 +5,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,33 +13,57 @@ namespace wf {
 
 class Log;
 
-/// Full-screen passes: each reads a region of a texture (x, y, width, height in 0..1, origin
-/// at the bottom left) and fills the bound framebuffer's current viewport with the result.
+/// What a camera's effects put together: its sharp picture and the history are textures of
+/// the output's size, read at the output's own pixels.
+struct CameraComposite {
+    std::uint32_t sharp = 0;
+    /// The radial smear of the camera's viewport (any size, covering the viewport whole), or 0.
+    std::uint32_t smeared = 0;
+    Vec2 centre{0.5f, 0.5f};  ///< of the smear, 0..1 of the viewport
+    float reach = 0.0f;       ///< the smear's strength, as radialBlur() was given
+    float smearPixel = 2.0f;  ///< how many of the output's pixels one of the smear's spans
+    Vec2 pixels{1.0f, 1.0f};  ///< the viewport's size in pixels
+    /// The previous picture, or 0; `keep` of it is blended in.
+    std::uint32_t history = 0;
+    float keep = 0.0f;
+};
+
+/// Full-screen passes: each fills the bound framebuffer's current viewport. Regions are x, y,
+/// width, height in 0..1 of a texture, origin at the bottom left.
 class PostEffects {
 public:
     bool initialise(Log& log);
     /// Every program it draws with.
-    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&copy_, &radial_, &motion_}; }
+    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&copy_, &copyTwice_, &radial_, &composite_}; }
 
     /// The region as it is, times `tint` (blending is the caller's).
     void copy(std::uint32_t texture, glm::vec4 region, glm::vec4 tint = glm::vec4(1.0f));
+    /// Two regions of the texture, each times its tint, laid over the picture as two copy()
+    /// passes blended with (source alpha, one minus source alpha) in turn would be, in one
+    /// pass. Sets its own blending (colour only; the picture's alpha is kept).
+    void copyTwice(std::uint32_t texture, const std::array<glm::vec4, 2>& regions, const std::array<glm::vec4, 2>& tints);
     /// Smears the region outward from `centre` (0..1 of the region): each pixel averages
-    /// `samples` reads on the line toward the centre, reaching `strength` of the way. With a
-    /// `history` texture, `keep` of it is blended in as motionBlend() would, in the same pass.
-    void radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples,
-                    std::uint32_t history = 0, float keep = 0.0f);
-    /// The current picture with `amount` (0..1) of the previous one kept.
-    void motionBlend(std::uint32_t current, std::uint32_t history, glm::vec4 region, float amount);
+    /// `samples` reads on the line toward the centre, reaching `strength` of the way. The
+    /// smear is soft by nature, so it is drawn into a smaller picture than its source.
+    void radialBlur(std::uint32_t texture, glm::vec4 region, Vec2 centre, float strength, int samples);
+    /// The sharp picture where the smear is shorter than a pixel or two, the smear beyond,
+    /// then the kept share of the history: to output 0 and, when a second target is bound
+    /// with it (TargetPair), the same to output 1 as the next frame's history.
+    void composite(const CameraComposite& parts);
 
 private:
     void triangle();
 
     ShaderProgram copy_;
+    ShaderProgram copyTwice_;
     ShaderProgram radial_;
-    ShaderProgram motion_;
+    ShaderProgram composite_;
     std::uint32_t emptyVao_ = 0;
 };
 
+/// How many times smaller than a camera's view of this many pixels high its radial smear is
+/// drawn: 2 up to 720 lines, then the nearest whole number that keeps it about 360 lines.
+[[nodiscard]] int smearDivisor(int viewHeight);
 /// The share of the previous picture a motion blur keeps each frame: 0.6 of its amount (at
 /// most 0.6, so a trail fades within a few frames and the course stays readable), and half
 /// of what is left on top with the extra-blur switch (at most 0.8).

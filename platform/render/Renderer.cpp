@@ -84,6 +84,8 @@ struct Renderer::Impl {
     void drawOverlays(const SceneContents& contents, int sw, int sh, float time);
     /// The cameras' pictures and the overlays at `sw` x `sh`, then onto `target`.
     void draw3D(int framebufferWidth, int framebufferHeight, int sw, int sh, std::uint32_t target);
+    /// The 3D picture into the caller's framebuffer, scaled up when drawn smaller.
+    void present(std::uint32_t target, int width, int height);
     void makePictures();
     void planWork();
     /// A step that paints `image` in bands of rows, then hands it on.
@@ -106,8 +108,9 @@ struct Renderer::Impl {
     std::unique_ptr<UiRenderer> ui;
     RenderTarget sceneTarget;
     RenderTarget effectTarget;
-    RenderTarget blurTarget;
+    RenderTarget smearTarget;
     std::array<RenderTarget, 2> history;
+    TargetPair historyPair;
     int historyCurrent = 0;
     ObjectId historyCamera;
     bool historyValid = false;
@@ -330,42 +333,48 @@ void Renderer::Impl::drawCamera(const Camera& camera, const SceneContents& conte
     scene->drawView(view, contents, sky, camera.clear(), background, time);
     addStats();
 
-    std::uint32_t source = effectTarget.colorTexture();
     glDisable(GL_BLEND);
-    float keep = 0.0f;
-    RenderTarget* next = nullptr;
-    if (motion) {
-        keep = motionBlurKeep(motion->blurAmount(), motion->extraBlur());
-        RenderTarget& previous = history[static_cast<std::size_t>(historyCurrent)];
-        next = &history[static_cast<std::size_t>(1 - historyCurrent)];
-        if (!historyValid || historyCamera != camera.id() || previous.width() != sw || previous.height() != sh) keep = 0.0f;
-        previous.ensure(sw, sh, false);
-        next->ensure(sw, sh, false);
-    }
-    const std::uint32_t previousPicture = motion ? history[static_cast<std::size_t>(historyCurrent)].colorTexture() : 0;
+    CameraComposite parts;
+    parts.sharp = effectTarget.colorTexture();
+    parts.pixels = {static_cast<float>(px.width), static_cast<float>(px.height)};
     if (reach > 0.0f) {
-        // The smear and the blend with the previous picture go in one pass.
-        RenderTarget& out = next ? *next : (blurTarget.ensure(sw, sh, false), blurTarget);
-        out.bind();
-        viewportAndScissor(px);
-        post->radialBlur(source, region, radial->center(), reach, radial->samples(), previousPicture, keep);
-        source = out.colorTexture();
-        ++stats.drawCalls;
-    } else if (motion) {
-        next->bind();
-        viewportAndScissor(px);
-        post->motionBlend(source, previousPicture, region, keep);
-        source = next->colorTexture();
+        // A smear spans many pixels wherever it shows, so it is drawn small: half size up to a
+        // 720-line view, and about 360 lines above, so it costs the same at any screen size
+        // and looks the same against the picture. Its reads were the frame's biggest cost.
+        const int divisor = smearDivisor(px.height);
+        smearTarget.ensure((px.width + divisor - 1) / divisor, (px.height + divisor - 1) / divisor, false);
+        smearTarget.bind();
+        glDisable(GL_SCISSOR_TEST);
+        post->radialBlur(parts.sharp, region, radial->center(), reach, radial->samples());
+        glEnable(GL_SCISSOR_TEST);
+        parts.smeared = smearTarget.colorTexture();
+        parts.centre = radial->center();
+        parts.reach = reach;
+        parts.smearPixel = static_cast<float>(divisor);
         ++stats.drawCalls;
     }
+    // With a motion blur the picture goes to the scene and to the next history in one pass.
+    bool bound = false;
     if (motion) {
-        historyCurrent = 1 - historyCurrent;
-        historyCamera = camera.id();
-        historyValid = true;
+        RenderTarget& previous = history[static_cast<std::size_t>(historyCurrent)];
+        RenderTarget& next = history[static_cast<std::size_t>(1 - historyCurrent)];
+        const bool fresh = !historyValid || historyCamera != camera.id() || previous.width() != sw || previous.height() != sh;
+        previous.ensure(sw, sh, false);
+        next.ensure(sw, sh, false);
+        bound = historyPair.bind(sceneTarget, next);
+        if (bound) {
+            parts.history = fresh ? 0 : previous.colorTexture();
+            parts.keep = motionBlurKeep(motion->blurAmount(), motion->extraBlur());
+            historyCurrent = 1 - historyCurrent;
+            historyCamera = camera.id();
+            historyValid = true;
+        } else {
+            historyValid = false;
+        }
     }
-    sceneTarget.bind();
+    if (!bound) sceneTarget.bind();
     viewportAndScissor(px);
-    post->copy(source, region);
+    post->composite(parts);
     glDisable(GL_SCISSOR_TEST);
     ++stats.drawCalls;
 }
@@ -389,16 +398,37 @@ void Renderer::Impl::drawOverlays(const SceneContents& contents, int sw, int sh,
         }
         // Two sheets of drops, one mirrored, run down the lens at their own pace and take
         // turns to fade, so no drop sits on the same pixels for long.
+        std::array<glm::vec4, 2> regions;
+        std::array<glm::vec4, 2> tints;
         for (int layer = 0; layer < 2; ++layer) {
             const float pace = layer == 0 ? 0.045f : 0.07f;
             const float slide = std::fmod(time * pace, 1.0f);
             const float turn = 0.5f + 0.5f * std::sin(time * 0.9f + static_cast<float>(layer) * 3.14159f);
-            const glm::vec4 region = layer == 0 ? glm::vec4(0, 1 - slide, 1, -1) : glm::vec4(1, 1 - slide, -1, -1);
-            post->copy(drops.id(), region, {c.r, c.g, c.b, c.a * (0.25f + 0.75f * turn)});
-            ++stats.drawCalls;
+            regions[layer] = layer == 0 ? glm::vec4(0, 1 - slide, 1, -1) : glm::vec4(1, 1 - slide, -1, -1);
+            tints[layer] = {c.r, c.g, c.b, c.a * (0.25f + 0.75f * turn)};
         }
+        post->copyTwice(drops.id(), regions, tints);
+        ++stats.drawCalls;
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     }
     glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::present(std::uint32_t target, int width, int height)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (sceneTarget.width() != width || sceneTarget.height() != height || samples != 0) {
+        post->copy(sceneTarget.colorTexture(), {0, 0, 1, 1});
+        return;
+    }
+    // Pixel for pixel the driver copies the picture as memory, much cheaper than a pass.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.framebuffer());
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void Renderer::Impl::makePictures()
@@ -506,11 +536,7 @@ void Renderer::Impl::draw3D(int framebufferWidth, int framebufferHeight, int sw,
     }
     for (const Camera* camera : cameras) drawCamera(*camera, contents, sky, time, sw, sh);
     drawOverlays(contents, sw, sh, time);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, framebufferWidth, framebufferHeight);
-    glDisable(GL_BLEND);
-    post->copy(sceneTarget.colorTexture(), {0, 0, 1, 1});
+    present(target, framebufferWidth, framebufferHeight);
     ++stats.drawCalls;
 }
 

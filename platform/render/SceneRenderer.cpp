@@ -138,7 +138,9 @@ void SceneRenderer::setSky(ShaderProgram& p, const SkyLook& sky)
 
 void SceneRenderer::drawSky(const CameraView& view, const SkyLook& sky, float time)
 {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: it fills only what nothing nearer has drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -360,10 +362,7 @@ void SceneRenderer::drawView(const CameraView& view, const SceneContents& conten
     stats_ = {};
     glDepthMask(GL_TRUE);
     switch (clear) {
-    case CameraClear::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(view, sky, time);
-        break;
+    case CameraClear::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::SolidColor:
         glClearColor(background.r, background.g, background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -381,6 +380,9 @@ void SceneRenderer::drawView(const CameraView& view, const SceneContents& conten
             water = true;
         }
     }
+    // The sky after the solid things, where the depth test finds nothing in front of it: its
+    // clouds cost the most per pixel, and the water covers half the view.
+    if (clear == CameraClear::Skybox) drawSky(view, sky, time);
     if (water) drawShadows(view, contents, sky);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

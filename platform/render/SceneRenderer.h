@@ -57,7 +57,8 @@ public:
     /// `time` is the game's scaled time, for waves and clouds.
     void drawView(const CameraView& view, const SceneContents& contents, const SkyLook& sky, CameraClear clear,
                   glm::vec4 background, float time);
-    /// The sky alone over the whole viewport (a scene without cameras).
+    /// The sky over whatever of the viewport the depth buffer holds as empty (all of it in a
+    /// scene without cameras).
     void drawSky(const CameraView& view, const SkyLook& sky, float time);
     /// A model alone, lit by `sky`, on a transparent background (interface pictures).
     void drawModelPreview(const std::string& model, const CameraView& view, const SkyLook& sky);

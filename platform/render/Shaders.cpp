@@ -7,7 +7,8 @@ namespace wf::shaders {
 namespace {
 
 // The sky's colour in a direction and the fog that fades everything into it, shared by every
-// program that draws the world so distant things melt into the sky behind them.
+// program that draws the world so distant things melt into the sky behind them. Whole powers
+// are products: on a software rasteriser a pow is a logarithm and an exponential per pixel.
 #define WF_SKY_CHUNK                                                                              \
     "uniform vec3 uZenith;\n"                                                                     \
     "uniform vec3 uHorizon;\n"                                                                    \
@@ -17,16 +18,21 @@ namespace {
     "uniform float uFogDensity;\n"                                                                \
     "vec3 skyGradient(vec3 d) {\n"                                                                \
     "    float e = d.y;\n"                                                                        \
-    "    vec3 c = mix(uHorizon, uZenith, pow(clamp(e, 0.0, 1.0), 0.5));\n"                        \
+    "    vec3 c = mix(uHorizon, uZenith, sqrt(clamp(e, 0.0, 1.0)));\n"                            \
     "    c = mix(c, mix(uHorizon, uWaterDeep, 0.8), clamp(-e * 4.0, 0.0, 1.0));\n"                \
     "    float s = max(dot(d, uSunDir), 0.0);\n"                                                  \
-    "    c += uSunColor * (0.18 * pow(s, 6.0) + 0.35 * pow(s, 48.0));\n"                          \
+    "    float s2 = s * s;\n"                                                                     \
+    "    float s6 = s2 * s2 * s2;\n"                                                              \
+    "    float s12 = s6 * s6;\n"                                                                  \
+    "    float s24 = s12 * s12;\n"                                                                \
+    "    c += uSunColor * (0.18 * s6 + 0.35 * s24 * s24);\n"                                      \
     "    return c;\n"                                                                             \
     "}\n"                                                                                         \
     "vec3 applyFog(vec3 color, vec3 worldPos, vec3 eye) {\n"                                      \
     "    vec3 toPoint = worldPos - eye;\n"                                                        \
     "    float dist = length(toPoint);\n"                                                         \
-    "    float f = 1.0 - exp(-pow(uFogDensity * dist, 2.0));\n"                                   \
+    "    float thick = uFogDensity * dist;\n"                                                     \
+    "    float f = 1.0 - exp(-thick * thick);\n"                                                  \
     "    vec3 dir = toPoint / max(dist, 1e-4);\n"                                                 \
     "    dir.y = max(dir.y, 0.0) * 0.5 + 0.001;\n"                                                \
     "    return mix(color, skyGradient(normalize(dir)), f);\n"                                    \
@@ -76,7 +82,8 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(v + uSunDir);
     float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * 0.18;
     vec3 lit = albedo.rgb * (ambient + uSunColor * ndl) + uSunColor * highlight + rim * uAmbientSky;
     lit = mix(lit, albedo.rgb * 1.15, uEmission);
     fragColor = vec4(applyFog(lit, vWorld, uEye), albedo.a);
@@ -141,7 +148,9 @@ void main() {
     vec3 bump = vec3(t1.r + t2.r - 1.0, 0.0, t1.g + t2.g - 1.0);
     vec3 n = normalize(vNormal + bump * 0.45 * detail);
     vec3 v = normalize(uEye - vWorld);
-    float fresnel = 0.03 + 0.97 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    float grazing2 = grazing * grazing;
+    float fresnel = 0.03 + 0.97 * grazing2 * grazing2 * grazing;
     vec3 r = reflect(-v, n);
     r.y = abs(r.y);
     vec3 sky = skyGradient(r);
@@ -262,14 +271,29 @@ void main() {
 }
 )";
 
+const char* const kCopyTwiceFragment = R"(
+uniform sampler2D uSource;
+uniform vec4 uRegion0;
+uniform vec4 uRegion1;
+uniform vec4 uTint0;
+uniform vec4 uTint1;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 a = texture(uSource, uRegion0.xy + vUv * uRegion0.zw) * uTint0;
+    vec4 b = texture(uSource, uRegion1.xy + vUv * uRegion1.zw) * uTint1;
+    // b over a, premultiplied: what is left of the picture below is (1 - a.a) (1 - b.a).
+    vec3 over = b.rgb * b.a + a.rgb * a.a * (1.0 - b.a);
+    fragColor = vec4(over, 1.0 - (1.0 - a.a) * (1.0 - b.a));
+}
+)";
+
 const char* const kRadialBlurFragment = R"(
 uniform sampler2D uSource;
-uniform sampler2D uHistory;
 uniform vec4 uRegion;
 uniform vec2 uCenter;
 uniform float uStrength;
 uniform int uSamples;
-uniform float uKeep;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
@@ -284,23 +308,34 @@ void main() {
         sum += texture(uSource, c + dir * (1.0 - uStrength * t)).rgb;
         total += 1.0;
     }
-    vec3 blurred = sum / max(total, 1.0);
-    // A motion blur on the same camera blends in the same pass.
-    if (uKeep > 0.0) blurred = mix(blurred, texture(uHistory, uv).rgb, uKeep);
-    fragColor = vec4(blurred, 1.0);
+    fragColor = vec4(sum / max(total, 1.0), 1.0);
 }
 )";
 
-const char* const kMotionBlendFragment = R"(
-uniform sampler2D uCurrent;
+const char* const kCompositeFragment = R"(
+uniform sampler2D uSharp;
+uniform sampler2D uSmeared;
 uniform sampler2D uHistory;
-uniform vec4 uRegion;
-uniform float uAmount;
+uniform vec2 uCenter;
+uniform float uReach;
+uniform vec2 uPixels;
+uniform float uSmearPixel;
+uniform float uKeep;
 in vec2 vUv;
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 historyColor;
 void main() {
-    vec2 uv = uRegion.xy + vUv * uRegion.zw;
-    fragColor = vec4(mix(texture(uCurrent, uv).rgb, texture(uHistory, uv).rgb, uAmount), 1.0);
+    // The sharp picture and the history are the output's size: plain reads, pixel for pixel.
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec3 c = texelFetch(uSharp, texel, 0).rgb;
+    // The smear is drawn small, which softens a little in every direction: it takes over
+    // where it spans several of its own pixels, and the middle of the view, where it is
+    // shorter, stays as sharp as it was drawn.
+    float span = uReach * length((vUv - uCenter) * uPixels);
+    c = mix(c, texture(uSmeared, vUv).rgb, smoothstep(uSmearPixel, 3.0 * uSmearPixel, span));
+    c = mix(c, texelFetch(uHistory, texel, 0).rgb, uKeep);
+    fragColor = vec4(c, 1.0);
+    historyColor = fragColor;
 }
 )";
 

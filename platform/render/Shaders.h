@@ -17,8 +17,12 @@ extern const char* const kSpriteFragment;
 /// Full-screen passes share the vertex stage; it makes one big triangle from gl_VertexID.
 extern const char* const kScreenVertex;
 extern const char* const kCopyFragment;
+/// Two tinted regions of one texture, the second over the first, premultiplied.
+extern const char* const kCopyTwiceFragment;
 extern const char* const kRadialBlurFragment;
-extern const char* const kMotionBlendFragment;
+/// A camera's sharp picture, its half-size radial smear and the kept share of the last
+/// picture put together; writes the result to outputs 0 (the scene) and 1 (the next history).
+extern const char* const kCompositeFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

@@ -127,6 +127,16 @@ TEST(PostEffectStrength, BlursStayWithinReadableBounds)
     EXPECT_LT(motionBlurKeep(0.2f, false), motionBlurKeep(0.8f, false));
 }
 
+TEST(PostEffectStrength, TheSmearKeepsAboutThreeHundredSixtyLinesAtAnySize)
+{
+    // {view height, divisor}: never finer than half size, then about 360 lines.
+    const std::pair<int, int> cases[] = {{1, 2}, {180, 2}, {720, 2}, {899, 2}, {900, 3}, {1080, 3}, {1440, 4}, {2160, 6}};
+    for (const auto& [height, divisor] : cases) {
+        SCOPED_TRACE(height);
+        EXPECT_EQ(smearDivisor(height), divisor);
+    }
+}
+
 TEST(ParticleLooks, MaterialsPickTheBlending)
 {
     EXPECT_TRUE(particleLookFor("Spark").additive);

@@ -11,6 +11,7 @@
 #include "platform/render/AdOverlay.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
@@ -273,6 +274,91 @@ TEST_F(RenderGl, LowQualityDropsTheEffectsAndTheResolution)
     RadialBlur::setStrength(0.0f);
 }
 
+TEST_F(RenderGl, AMotionBlurTrailsWhatMovesAndSettlesOnWhatStays)
+{
+    Camera& view = camera({0, 2, -5}, {10, 0, 0});
+    SceneNode& ball = model("Sphere", {-1.5f, 1, 3});
+    const Picture sharpLeft = draw();
+    ball.setPosition({1.5f, 1, 3});
+    const Picture sharpRight = draw();
+
+    ball.setPosition({-1.5f, 1, 3});
+    view.node().addComponent<MotionBlur>();
+    // The history is each frame's result, so a still view settles on the picture itself.
+    EXPECT_EQ(draw(12).differing(sharpLeft, 0, 0, kWidth, kHeight, 2), 0);
+    ball.setPosition({1.5f, 1, 3});
+    const Picture moved = draw();
+    // The ball lingers where it was, on the left half, and shows faintly where it now is.
+    EXPECT_GT(moved.differing(sharpRight, 0, 0, kWidth / 2, kHeight), 100);
+    EXPECT_GT(moved.differing(sharpRight, kWidth / 2, 0, kWidth, kHeight), 100);
+    EXPECT_EQ(draw(20).differing(sharpRight, 0, 0, kWidth, kHeight, 2), 0) << "and the trail fades";
+}
+
+TEST_F(RenderGl, ARadialSmearLeavesTheMiddleSharpAndStreaksTheEdges)
+{
+    Camera& view = camera({0, 2, -6}, {10, 0, 0});
+    view.node().addComponent<RadialBlur>();
+    // Detail in the middle of the view and out toward its left edge.
+    model("JetSki1", {0, 1.1f, 1});
+    model("CheckpointGate", {-6, 0, 8});
+    RadialBlur::setStrength(0.0f);
+    const Picture sharp = draw();
+    RadialBlur::setStrength(1.0f);
+    const Picture smeared = draw();
+    RadialBlur::setStrength(0.0f);
+    // Full reach (0.06) spans under two pixels within 30 pixels of the middle: untouched there.
+    EXPECT_EQ(smeared.differing(sharp, kWidth / 2 - 30, kHeight / 2 - 20, kWidth / 2 + 30, kHeight / 2 + 20, 2), 0);
+    EXPECT_GT(smeared.differing(sharp, 0, 0, kWidth / 2 - 40, kHeight), 100);
+}
+
+TEST_F(RenderGl, TwoLayersInOnePassMatchTwoBlendedCopies)
+{
+    // A texture with every level of cover, laid twice (the second mirrored) over a picture.
+    constexpr int kSize = 64;
+    std::vector<std::uint8_t> texels(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            std::uint8_t* t = &texels[static_cast<std::size_t>(y * kSize + x) * 4];
+            t[0] = static_cast<std::uint8_t>(x * 4);
+            t[1] = static_cast<std::uint8_t>(255 - y * 4);
+            t[2] = static_cast<std::uint8_t>((x * y) & 255);
+            t[3] = static_cast<std::uint8_t>((x + y) * 2);
+        }
+    }
+    Texture layer;
+    layer.create(kSize, kSize, TextureFormat::Rgba8, texels.data(), true, false);
+    PostEffects post;
+    ASSERT_TRUE(post.initialise(engine.log()));
+    const std::array<glm::vec4, 2> regions{glm::vec4(0, 1, 1, -1), glm::vec4(1, 0.7f, -1, -1)};
+    const std::array<glm::vec4, 2> tints{glm::vec4(1, 0.9f, 0.8f, 0.7f), glm::vec4(0.6f, 1, 1, 0.5f)};
+    auto laid = [&](bool onePass) {
+        RenderTarget target;
+        EXPECT_TRUE(target.ensure(kSize, kSize, false));
+        target.bind();
+        glClearColor(0.2f, 0.5f, 0.3f, 0.4f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (onePass) {
+            post.copyTwice(layer.id(), regions, tints);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            for (std::size_t i = 0; i < 2; ++i) post.copy(layer.id(), regions[i], tints[i]);
+        }
+        glDisable(GL_BLEND);
+        std::vector<std::uint8_t> pixels(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<std::uint8_t> twice = laid(false);
+    const std::vector<std::uint8_t> once = laid(true);
+    int worst = 0;
+    for (std::size_t i = 0; i < once.size(); ++i) worst = std::max(worst, std::abs(once[i] - twice[i]));
+    EXPECT_LE(worst, 2) << "the colours agree to rounding and the picture's alpha is kept";
+    int covered = 0;
+    for (std::size_t i = 0; i < twice.size(); i += 4) covered += std::abs(twice[i] - 51) + std::abs(twice[i + 1] - 128) > 40;
+    EXPECT_GT(covered, kSize * kSize / 4) << "the layers show over the cleared picture";
+}
+
 TEST_F(RenderGl, ASecondCameraDrawsIntoItsViewport)
 {
     camera({0, 2, -5}, {10, 0, 0});
@@ -368,7 +454,7 @@ TEST_F(RenderGl, AWarmUpDrawsWithTheNamedProgramsAndLeavesThePictureAlone)
     EXPECT_TRUE(engine.shaderWarmUp().warmUp({"Some", {"water", "chrome"}}));
     EXPECT_FALSE(engine.shaderWarmUp().warmUp({"Everything", {}})) << "once per run";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(logged("Shaders warmed up: Everything (programs ready: 8)"), 1);
+    EXPECT_EQ(logged("Shaders warmed up: Everything (programs ready: 9)"), 1);
     EXPECT_EQ(logged("Shader warm-up: the renderer has no program \"chrome\""), 1);
     EXPECT_EQ(logged("Shaders warmed up: Some (programs ready: 1)"), 1);
     EXPECT_EQ(draw().rgba, before.rgba) << "the warm-up leaves no state behind";
@@ -505,9 +591,17 @@ TEST(RenderGles, TheSameRendererRunsOnOpenGlEs3)
     surface.setShape("Water");
     surface.setSize({400, 1, 400});
     engine.activeScene().createNode("Ski").addComponent<MeshRenderer>().setShape("JetSki3");
-    engine.frame(1.0f / 60.0f);
-    gl->bind();
-    renderer.draw(160, 90);
+    // The effects' passes too: the smear and the picture written to the scene and the history.
+    eye.addComponent<MotionBlur>();
+    eye.addComponent<RadialBlur>();
+    RadialBlur::setStrength(0.5f);
+    for (int frame = 0; frame < 2; ++frame) {
+        engine.frame(1.0f / 60.0f);
+        gl->bind();
+        renderer.draw(160, 90);
+    }
+    RadialBlur::setStrength(0.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const Picture p{160, 90, gl->readPixels()};
     EXPECT_GT(p.distinctColours(), 100u);
     EXPECT_NE(gl->description().find("OpenGL ES"), std::string::npos) << gl->description();
