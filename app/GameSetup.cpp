@@ -5,6 +5,7 @@
 #include "app/Trace.h"
 #include "app/GameComposition.h"
 #include "frontend/FrontendSettings.h"
+#include "frontend/VolumeControl.h"
 #include "platform/ads/AdCall.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdSimulation.h"
@@ -122,6 +123,7 @@ bool startGame(Engine& engine, const RunOptions& options)
 {
     for (const auto& [key, value] : options.storeValues)
         engine.store().setInt(key, value);
+    VolumeControl::applyStored(engine);
     return engine.loadSceneNow(options.startScene);
 }
 

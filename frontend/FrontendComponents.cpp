@@ -1,9 +1,11 @@
 #include "frontend/FrontendComponents.h"
 
 #include "frontend/MainMenuController.h"
+#include "frontend/MenuHero.h"
 #include "frontend/PlayUIAnim.h"
 #include "frontend/PlayUIAnimDelay.h"
 #include "frontend/ShowroomCard.h"
+#include "frontend/VolumeControl.h"
 #include "frontend/hintLoading.h"
 #include "frontend/loading.h"
 #include "platform/registry/ComponentRegistry.h"
@@ -18,6 +20,8 @@ void registerFrontendComponents(ComponentRegistry& registry)
     registry.add<MainMenuController>("MainMenuController");
     registry.add<loading>("loading");
     registry.add<ShowroomCard>("ShowroomCard");
+    registry.add<VolumeControl>("VolumeControl");
+    registry.add<MenuHero>("MenuHero");
 }
 
 } // namespace wf

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneNode.h"
+#include "platform/ui/Canvas.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,13 +12,24 @@ namespace wf {
 void MenuHero::describe(TypeBuilder<MenuHero>& t)
 {
     t.field("shownWith", &MenuHero::shownWith)
+        .field("canvas", &MenuHero::canvas)
+        .field("uprightPosition", &MenuHero::uprightPosition)
         .field("bobHeight", &MenuHero::bobHeight)
         .field("bobSeconds", &MenuHero::bobSeconds)
         .field("roll", &MenuHero::roll);
 }
 
+void MenuHero::onStart()
+{
+    widePosition_ = node().localPosition();
+}
+
 void MenuHero::onFrame()
 {
+    if (const Canvas* c = canvas.get()) {
+        const Vec2 window = c->windowSize();
+        node().setLocalPosition(window.y > window.x ? uprightPosition : widePosition_);
+    }
     SceneNode* model = node().findChild("Model");
     if (!model) return;
     const SceneNode* panel = shownWith.get();

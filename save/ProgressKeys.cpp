@@ -84,6 +84,14 @@ std::int32_t checkGraphics(std::int32_t stored, Log& log)
     return kGraphics.defaultValue;
 }
 
+std::int32_t readVolume(const KeyValueStore& store, IntKey key, Log& log)
+{
+    const std::int32_t stored = read(store, key);
+    const std::int32_t used = std::clamp(stored, 0, kVolumeSteps);
+    if (used != stored) log.writef("Stored \"{}\" = {} is outside 0..{}; using {}", key.name, stored, kVolumeSteps, used);
+    return used;
+}
+
 std::int32_t readRideableBoat(const KeyValueStore& store, std::int32_t count, Log& log)
 {
     const auto rideable = [&store](std::int32_t n) { return n == 1 || isJetSkiOwned(store, n); };

@@ -47,10 +47,15 @@ inline constexpr IntKey kSetConsent{"setConsent", 0};
 /// 1 skips the consent step for one start of the consent script.
 inline constexpr IntKey kComingFromOtherScene{"Coming_From_OtherScene", 0};
 
+/// The settings' volumes, in steps from 0 (silent) to kVolumeSteps (full).
+inline constexpr std::int32_t kVolumeSteps = 10;
+inline constexpr IntKey kSoundVolume{"SoundVolume", kVolumeSteps};
+inline constexpr IntKey kMusicVolume{"MusicVolume", kVolumeSteps};
+
 /// Every fixed key, for tools and tests; the composed jet-ski keys are not in it.
-inline constexpr std::array<IntKey, 11> kFixedKeys{
-    kLevelsUnlocked, kEarnedCoins, kLevelNo,     kCurrentLevel, kSelectedBoat,        kGraphics,
-    kRate,           kAppRated,    kShowConsent, kSetConsent,   kComingFromOtherScene};
+inline constexpr std::array<IntKey, 13> kFixedKeys{
+    kLevelsUnlocked, kEarnedCoins, kLevelNo,     kCurrentLevel, kSelectedBoat,         kGraphics,    kRate,
+    kAppRated,       kShowConsent, kSetConsent,  kComingFromOtherScene, kSoundVolume, kMusicVolume};
 
 /// Ownership values of a jet-ski key. Only kJetSkiLocked means locked: any other value is owned.
 inline constexpr std::int32_t kJetSkiLocked = 1;
@@ -103,6 +108,10 @@ void setJetSkiOwned(KeyValueStore& store, std::int32_t number);
 /// The graphics choice, 0 or 1; any other stored value reads as the default with one log
 /// line. The stored value is left as it is.
 [[nodiscard]] std::int32_t checkGraphics(std::int32_t stored, Log& log);
+
+/// A stored volume (kSoundVolume, kMusicVolume), 0..kVolumeSteps; a value outside reads as
+/// the nearest end with one log line. The stored value is left as it is.
+[[nodiscard]] std::int32_t readVolume(const KeyValueStore& store, IntKey key, Log& log);
 
 /// The jet ski to ride, 1..count: the stored selection when it is an owned jet ski, else the
 /// highest-numbered owned one, with one log line. Jet ski 1 counts as owned even before the

@@ -17,6 +17,7 @@ void SoundSource::describe(TypeBuilder<SoundSource>& t)
         .field("loop", &SoundSource::loop_)
         .field("playOnStart", &SoundSource::playOnStart_)
         .field("spatialBlend", &SoundSource::spatialBlend_)
+        .field("channel", &SoundSource::channel_)
         .operation("Play", &SoundSource::play)
         .operation("Stop", &SoundSource::stop)
         .describedAs([](const SoundSource& s) { return s.isPlaying(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 
@@ -42,6 +43,9 @@ public:
     void setLoop(bool loop) { loop_ = loop; }
     [[nodiscard]] bool playOnStart() const { return playOnStart_; }
     void setPlayOnStart(bool on) { playOnStart_ = on; }
+    /// The mixer volume it follows on top of its own (AudioMixer).
+    [[nodiscard]] AudioChannel channel() const { return channel_; }
+    void setChannel(AudioChannel channel) { channel_ = channel; }
     /// 0 plain stereo, 1 fully positioned in the world.
     [[nodiscard]] float spatialBlend() const;
 
@@ -63,6 +67,7 @@ private:
     bool loop_ = false;
     bool playOnStart_ = false;
     float spatialBlend_ = 0.0f;
+    AudioChannel channel_ = AudioChannel::Sound;
 
     bool playing_ = false;
     double startedAt_ = 0.0;

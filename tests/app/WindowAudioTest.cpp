@@ -4,6 +4,7 @@
 
 #include "platform/PresentationComponents.h"
 #include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/audio/openal/ClipSynthesizer.h"
@@ -253,6 +254,27 @@ TEST_F(SoundMirrorTest, VoicesFollowPlayRestartStopAndTheClipsEnd)
     source->stop();
     run(kFrame);
     EXPECT_THAT(device.take(), ElementsAre("stop 1"));
+}
+
+TEST_F(SoundMirrorTest, ThePlayersVolumesScaleEachSourceByItsChannelAtOnce)
+{
+    source->setVolume(0.8f);
+    source->setLoop(true);
+    source->play();
+    run(kFrame);
+    EXPECT_FLOAT_EQ(device.gain, 0.8f) << "without a mixer everything is at full volume";
+
+    AudioMixer& mixer = AudioMixer::of(engine);
+    mixer.setVolume(AudioChannel::Sound, 0.5f);
+    mixer.setVolume(AudioChannel::Music, 0.2f);
+    run(kFrame);
+    EXPECT_FLOAT_EQ(device.gain, 0.4f) << "a playing sound follows the sound volume at once";
+    source->setChannel(AudioChannel::Music);
+    run(kFrame);
+    EXPECT_FLOAT_EQ(device.gain, 0.16f);
+    mixer.setVolume(AudioChannel::Music, 0.0f);
+    run(kFrame);
+    EXPECT_FLOAT_EQ(device.gain, 0.0f);
 }
 
 TEST_F(SoundMirrorTest, SwitchedOffOrDestroyedSourcesGiveTheirVoiceBack)

@@ -5,6 +5,7 @@
 
 #include "frontend/FrontendSettings.h"
 #include "platform/ui/ButtonWidget.h"
+#include "platform/ui/ImageWidget.h"
 #include "platform/ui/TweenPanel.h"
 
 #include <gmock/gmock.h>
@@ -91,6 +92,38 @@ private:
     }
     FrontendRig& rig_;
 };
+
+TEST(Settings, TheCurrentChoiceOfEachSettingShowsInTheChosenColour)
+{
+    FrontendRig rig;
+    rig.openMainMenu();
+    ASSERT_TRUE(rig.click("Mainmenu/MMPanel/Settings"));
+    rig.run(1.0);
+    const std::string box = "Mainmenu/SettingsPanel/Box/";
+    auto look = [&](const std::string& name) {
+        const ButtonWidget& b = rig.button(box + name);
+        const Color image = rig.node(box + name).getComponent<ImageWidget>()->color();
+        const Color tint = b.tint();
+        return Color{image.r * tint.r, image.g * tint.g, image.b * tint.b, 1.0f};
+    };
+    auto same = [](Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+
+    // High is stored by default: it wears the chosen colour, Low the plain one.
+    const Color chosen = look("HighQ");
+    const Color plain = look("LowQ");
+    EXPECT_FALSE(same(chosen, plain));
+    ASSERT_TRUE(rig.click(box + "LowQ"));
+    rig.run(0.2); // past the press's flash
+    EXPECT_TRUE(same(look("LowQ"), chosen));
+    EXPECT_TRUE(same(look("HighQ"), plain));
+
+    // An option that is on wears the same chosen colour, one that is off the plain one.
+    EXPECT_TRUE(same(look("Ghosts"), chosen)) << "ghosts are on by default";
+    EXPECT_TRUE(same(look("Tilt"), plain));
+    ASSERT_TRUE(rig.click(box + "Tilt"));
+    rig.run(0.2);
+    EXPECT_TRUE(same(look("Tilt"), chosen));
+}
 
 TEST(RatingPrompt, OpensOnEveryFourthReturnThroughTheNextLevelChoiceOnly)
 {

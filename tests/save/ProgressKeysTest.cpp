@@ -45,6 +45,8 @@ TEST(ProgressKeysTest, FixedKeysHaveTheirNamesAndDefaultsOnAnEmptyStore)
         {kShowConsent, "showConsent", 0},
         {kSetConsent, "setConsent", 0},
         {kComingFromOtherScene, "Coming_From_OtherScene", 0},
+        {kSoundVolume, "SoundVolume", 10},
+        {kMusicVolume, "MusicVolume", 10},
     };
     ASSERT_EQ(std::size(table), kFixedKeys.size());
 

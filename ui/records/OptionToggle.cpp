@@ -2,6 +2,7 @@
 
 #include "analytics/EventCatalogue.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
 #include "save/LevelRecords.h"
 
@@ -29,6 +30,8 @@ void OptionToggle::describe(TypeBuilder<OptionToggle>& t)
     t.field("option", &OptionToggle::option)
         .field("caption", &OptionToggle::caption)
         .field("label", &OptionToggle::label)
+        .field("onColor", &OptionToggle::onColor)
+        .field("offColor", &OptionToggle::offColor)
         .operation("Toggle", &OptionToggle::Toggle);
 }
 
@@ -59,7 +62,9 @@ void OptionToggle::Toggle()
 
 void OptionToggle::showState() const
 {
-    if (TextLabel* text = label.get()) text->setText(caption + (isOn() ? ": ON" : ": OFF"));
+    const bool on = isOn();
+    if (TextLabel* text = label.get()) text->setText(caption + (on ? ": ON" : ": OFF"));
+    if (auto* image = node().getComponent<ImageWidget>()) image->setColor(on ? onColor : offColor);
 }
 
 } // namespace wf

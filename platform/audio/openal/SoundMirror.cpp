@@ -1,6 +1,7 @@
 #include "platform/audio/openal/SoundMirror.h"
 
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/engine/Engine.h"
 
@@ -34,6 +35,7 @@ void SoundMirror::update(Engine& engine, VoiceDevice& device)
         device.setListener(n.position(), n.forward(), n.up());
     }
 
+    const AudioMixer* mixer = AudioMixer::find(engine);
     for (auto& [id, m] : voices_) m.seen = false;
     for (SoundSource* source : sources) {
         if (!prepared_.contains(source->clip())) {
@@ -52,7 +54,8 @@ void SoundMirror::update(Engine& engine, VoiceDevice& device)
         if (m.voice == VoiceDevice::kNoVoice) continue;
         if (playing) {
             device.setLoop(m.voice, source->loop());
-            device.setLevel(m.voice, source->volume(), source->pitch());
+            const float mix = mixer ? mixer->volume(source->channel()) : 1.0f;
+            device.setLevel(m.voice, source->volume() * mix, source->pitch());
             device.setPlacement(m.voice, source->spatialBlend() >= 0.5f, source->node().position());
             if (source->playCount() != m.playCount || !m.playing) {
                 device.start(m.voice, source->clip(), source->loop());

@@ -18,8 +18,8 @@ class Engine;
 /// scene's sounds are made while it starts, not at their first play). A source gets a voice
 /// the first time it plays. A change of its playCount() starts the
 /// clip from the beginning; while it plays, its loop flag, volume, pitch and place follow the
-/// component; when it stops playing (stop(), the clip's length ran out, disabled, its node
-/// deactivated) the voice stops. A destroyed source's voice is given back. A source with a
+/// component (its volume times the engine's AudioMixer volume of its channel); when it stops
+/// playing (stop(), the clip's length ran out, disabled, its node deactivated) the voice stops. A destroyed source's voice is given back. A source with a
 /// spatial blend of 0.5 or more is heard from its node's position, the others as plain
 /// stereo. The listener is the first enabled AudioListener on an active node.
 ///
