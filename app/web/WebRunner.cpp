@@ -5,6 +5,7 @@
 #include "app/Script.h"
 #include "platform/audio/openal/WindowAudio.h"
 #include "platform/ui/ButtonWidget.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UIHitTest.h"
 #include "save/ProgressKeys.h"
 
@@ -12,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <span>
 #include <ostream>
 
 namespace wf {
@@ -105,7 +107,26 @@ void WebRunner::turn()
         EM_ASM({ if (globalThis.wakeflip && wakeflip.ended) wakeflip.ended(); });
         return;
     }
+    publishPageCover();
     tellPage();
+}
+
+void WebRunner::setPageCover(double anchorX, double anchorY, double cssWidth, double cssHeight)
+{
+    pageCover_ = ScreenCover{static_cast<float>(anchorX), static_cast<float>(anchorY), static_cast<float>(cssWidth),
+                             static_cast<float>(cssHeight)};
+}
+
+void WebRunner::publishPageCover()
+{
+    if (!(pageCover_.width > 0.0f && pageCover_.height > 0.0f)) return;
+    const Vec2 buffer = canvas_->framebufferSize();
+    const float bufferPerCss = canvas_->toBuffer(1.0, 0.0).x - canvas_->toBuffer(0.0, 0.0).x;
+    const float dpPerCss = bufferPerCss / Canvas::pixelsPerDp(buffer);
+    ScreenCover cover = pageCover_;
+    cover.width *= dpPerCss;
+    cover.height *= dpPerCss;
+    engine_->screenCovers().set("page", std::span<const ScreenCover>(&cover, 1));
 }
 
 void WebRunner::tellPage()
@@ -144,6 +165,12 @@ EMSCRIPTEN_KEEPALIVE char* wf_web_button_at(double cssX, double cssY)
     wf::WebRunner* runner = wf::WebRunner::current();
     const std::string path = runner ? runner->buttonAt(cssX, cssY) : std::string();
     return strdup(path.c_str());
+}
+
+/// The page names what it lays over the canvas, so the interface keeps clear of it.
+EMSCRIPTEN_KEEPALIVE void wf_web_set_page_cover(double anchorX, double anchorY, double cssWidth, double cssHeight)
+{
+    if (wf::WebRunner* runner = wf::WebRunner::current()) runner->setPageCover(anchorX, anchorY, cssWidth, cssHeight);
 }
 
 } // extern "C"

@@ -5,6 +5,7 @@
 #include "app/ScriptExecutor.h"
 #include "app/Trace.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ScreenCovers.h"
 #include "platform/render/Renderer.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/window/WindowLoop.h"
@@ -49,6 +50,10 @@ public:
     /// The path of the button a press at this page point (CSS pixels from the canvas's top
     /// left) would go to; empty for none.
     [[nodiscard]] std::string buttonAt(double cssX, double cssY);
+    /// A part of the page laid over the canvas (its full-screen button), `cssWidth` x
+    /// `cssHeight` CSS pixels against the canvas's corner or edge at `anchorX`, `anchorY`
+    /// (0..1, y up). From the next turn the interface keeps clear of it.
+    void setPageCover(double anchorX, double anchorY, double cssWidth, double cssHeight);
 
     /// The one runner of the page, for the browser's callbacks; null before start().
     [[nodiscard]] static WebRunner* current();
@@ -57,6 +62,8 @@ private:
     static void turnCallback(void* self);
     void turn();
     void tellPage();
+    /// The page's cover in density-independent pixels for the canvas's size now.
+    void publishPageCover();
 
     RunOptions options_;
     std::ostream& out_;
@@ -70,6 +77,8 @@ private:
     GameFiles files_;
     std::unique_ptr<ScriptClock> clock_;
     std::unique_ptr<ScriptExecutor> live_;
+    /// In CSS pixels; a cover of no size is none.
+    ScreenCover pageCover_{0.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<WindowLoop> loop_;
     WindowLoop::Hooks hooks_;
     std::deque<std::string> pendingLines_;

@@ -170,3 +170,35 @@ test("with tilt steering on, a phone tilted like a wheel steers the jet ski", as
   const left = await rideTilted(-30);
   assert.ok(right - left > 1, `tilted right it ends right of where tilted left takes it (${right.toFixed(2)} m against ${left.toFixed(2)} m)`);
 });
+
+test("the full-screen button covers no control or text of the game, on a phone and a desktop", async () => {
+  // Nothing of the game's interface lies under the page's button: no button answers a press
+  // anywhere on it, and the heads-up display's top-right control, the pause button, has moved
+  // in clear of it (the sticks and the hint keep the bottom edge to themselves).
+  const contexts = [["phone", phone], ["desktop", { viewport: { width: 1280, height: 720 } }]];
+  for (const [name, options] of contexts) {
+    const context = await browser.newContext(options);
+    const page = await openGame(context, server.url, ["--scene", "1"], { initScript: consentSettled });
+    await tap(page, await waitForButton(page, "Start"));
+    const pause = await waitForButton(page, "InGame/PauseButton");
+    const button = await page.evaluate(() => {
+      const r = document.getElementById("fullscreen").getBoundingClientRect();
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      return { left: r.left - c.left, top: r.top - c.top, right: r.right - c.left, bottom: r.bottom - c.top, width: c.width };
+    });
+    assert.ok(button.right > button.width - 12 && button.top < 12, `${name}: the button sits in the top-right corner`);
+    const under = await page.evaluate((b) => {
+      const hits = new Set();
+      for (let y = b.top; y <= b.bottom; y += 3) {
+        for (let x = b.left; x <= b.right; x += 3) {
+          const p = window.wakeflip.buttonAt(x, y);
+          if (p) hits.add(p);
+        }
+      }
+      return [...hits];
+    }, button);
+    assert.deepEqual(under, [], `${name}: game buttons under the page's button`);
+    assert.ok(pause.x + pause.width / 2 < button.left, `${name}: the pause button (${pause.x}) keeps left of ${button.left}`);
+    await context.close();
+  }
+});

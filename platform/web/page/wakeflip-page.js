@@ -19,6 +19,10 @@
     firstFrame(ms) {
       this.firstFrameAt = ms;
       document.body.classList.add("running");
+      // The full-screen button and its margin, against the canvas's top-right corner.
+      const button = document.getElementById("fullscreen").getBoundingClientRect();
+      const area = canvas.getBoundingClientRect();
+      Module._wf_web_set_page_cover(1, 1, area.right - button.left, button.bottom - area.top);
     },
     ended() {
       document.body.classList.remove("running");
