@@ -14,7 +14,11 @@ void PanelEvents::describe(TypeBuilder<PanelEvents>& t)
 
 bool PanelEvents::inView() const
 {
-    const TweenPanel* panel = node().getComponent<TweenPanel>();
+    const TweenPanel* panel = panel_.get();
+    if (!panel) {
+        panel_ = Handle<TweenPanel>(node().getComponent<TweenPanel>());
+        panel = panel_.get();
+    }
     return !panel || panel->isOpen();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/core/Handle.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/registry/SceneEvent.h"
 #include "platform/scene/Component.h"
 
 namespace wf {
+
+class TweenPanel;
 
 /// Scene events run when a panel comes into view and when it leaves it: `onShown` once it is
 /// active in the hierarchy and, if its node has a TweenPanel, open; `onHidden` once it is no
@@ -29,6 +32,8 @@ private:
     void settle(bool inView);
 
     bool shown_ = false;
+    /// The node's panel once found: asked every frame, and finding it walks the components.
+    mutable Handle<TweenPanel> panel_;
 };
 
 } // namespace wf

@@ -5,6 +5,7 @@
 #include "platform/physics/bullet/WorldHelpers.h"
 #include "platform/scene/SceneNode.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
@@ -331,6 +332,23 @@ void BulletWorld::sweep(BodyRecord& body)
     const btSphereShape ball(body.sweepRadius);
     const btScalar allowed = world_->getDispatchInfo().m_allowedCcdPenetration;
     SweepCallback hit(r, body.participant, from, to, allowed);
+    // Out on open water the ball's path comes near no solid: the sweep could find nothing, so
+    // it is not run. Bounds as the broadphase holds them, grown by the ball and a centimetre.
+    const btScalar grow = body.sweepRadius + btScalar(0.01);
+    btVector3 pathMin = from;
+    btVector3 pathMax = from;
+    pathMin.setMin(to);
+    pathMax.setMax(to);
+    pathMin -= btVector3(grow, grow, grow);
+    pathMax += btVector3(grow, grow, grow);
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    bool nearSolid = false;
+    for (int i = 0; i < objects.size() && !nearSolid; ++i) {
+        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        nearSolid = proxy && TestAabbAgainstAabb2(pathMin, pathMax, proxy->m_aabbMin, proxy->m_aabbMax) &&
+                    hit.needsCollision(proxy);
+    }
+    if (!nearSolid) return;
     const btQuaternion rotation = r.getWorldTransform().getRotation();
     world_->convexSweepTest(&ball, btTransform(rotation, from), btTransform(rotation, to), hit, allowed);
     if (!hit.hasHit() || hit.m_closestHitFraction >= 1.0f) return;
