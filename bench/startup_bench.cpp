@@ -11,6 +11,7 @@
 // fresh, empty Mesa shader cache (a first start after installing); without it the cache in
 // the user's folder is used as a player's would be.
 
+#include "tests/app/XHands.h"
 #include "tests/app/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
@@ -25,10 +26,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// Xlib last: its macros clash with everything above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -95,77 +92,23 @@ public:
         int status = 0;
         if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return false;
         ended_ = true;
+        status_ = status;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    /// How it ended, for an error message.
+    [[nodiscard]] std::string outcome() const
+    {
+        if (pid_ <= 0) return "it could not be started";
+        if (WIFSIGNALED(status_)) return "it was killed by signal " + std::to_string(WTERMSIG(status_));
+        return "it exited with status " + std::to_string(WEXITSTATUS(status_));
     }
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
+    int status_ = 0;
     Clock::time_point started_;
     std::optional<TempFolder> cache_;
-};
-
-/// The top-level window a process opened, found by the process id the window carries.
-class X {
-public:
-    explicit X(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
-    ~X()
-    {
-        if (dpy_) XCloseDisplay(dpy_);
-    }
-    [[nodiscard]] bool ready() const { return dpy_ != nullptr; }
-
-    /// The mapped window of `pid`, waiting up to `seconds` for it.
-    std::optional<Window> windowOf(pid_t pid, double seconds)
-    {
-        const Atom pidAtom = XInternAtom(dpy_, "_NET_WM_PID", False);
-        const auto start = Clock::now();
-        while (secondsSince(start) < seconds) {
-            if (const auto w = find(DefaultRootWindow(dpy_), pid, pidAtom)) return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return std::nullopt;
-    }
-
-    /// What a window manager sends when the player clicks the close button.
-    void askToClose(Window w)
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy_, w, False, NoEventMask, &e);
-        XFlush(dpy_);
-    }
-
-private:
-    std::optional<Window> find(Window w, pid_t pid, Atom pidAtom)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy_, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                Success &&
-            data) {
-            const bool mine = count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-            XFree(data);
-            XWindowAttributes a;
-            if (mine && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) return w;
-        }
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return std::nullopt;
-        std::optional<Window> found;
-        for (unsigned int i = 0; i < n && !found; ++i) found = find(children[i], pid, pidAtom);
-        if (children) XFree(children);
-        return found;
-    }
-
-    Display* dpy_;
 };
 
 const std::string* displayOrSkip(benchmark::State& state)
@@ -198,6 +141,9 @@ void BM_FirstFrame(benchmark::State& state)
 {
     const std::string* display = displayOrSkip(state);
     if (!display) return;
+    // Held open, so the server does not reset between runs as it does when its last client
+    // leaves (a desktop's stays up).
+    const wf::test::XHands x(*display);
     TempFolder data("wakeflip-startup-bench");
     double empty = 0.0, played = 0.0;
     int runs = 0;
@@ -209,7 +155,9 @@ void BM_FirstFrame(benchmark::State& state)
         const bool gameOk = wakeflip.wait();
         const double gameSeconds = secondsSince(wakeflip.started());
         if (!bareOk || !gameOk) {
-            state.SkipWithError(!bareOk ? "the empty window did not run" : "the game did not run");
+            const std::string why = !bareOk ? "the empty window did not run: " + bare.outcome()
+                                            : "the game did not run: " + wakeflip.outcome();
+            state.SkipWithError(why.c_str());
             return;
         }
         state.SetIterationTime(gameSeconds);
@@ -222,15 +170,18 @@ void BM_FirstFrame(benchmark::State& state)
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// Seconds from the close request to the end of the process, or nothing when it went wrong.
-std::optional<double> closeAfter(const std::string& display, X& x, std::vector<std::string> args, double open)
+std::optional<double> closeAfter(const std::string& display, wf::test::XHands& x, std::vector<std::string> args,
+                                 double open)
 {
     Child child(display, std::move(args));
-    const std::optional<Window> w = x.windowOf(child.pid(), 30.0);
-    if (!w) return std::nullopt;
+    const auto start = Clock::now();
+    while (!x.showsWindowOf(child.pid())) {
+        if (secondsSince(start) > 30.0) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     std::this_thread::sleep_for(std::chrono::duration<double>(open));
     const auto asked = Clock::now();
-    x.askToClose(*w);
-    if (!child.wait()) return std::nullopt;
+    if (!x.askToClose(child.pid()) || !child.wait()) return std::nullopt;
     return secondsSince(asked);
 }
 
@@ -238,7 +189,7 @@ void BM_Quit(benchmark::State& state)
 {
     const std::string* display = displayOrSkip(state);
     if (!display) return;
-    X x(*display);
+    wf::test::XHands x(*display);
     if (!x.ready()) {
         state.SkipWithError("cannot connect to the virtual display");
         return;

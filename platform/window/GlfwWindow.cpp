@@ -9,9 +9,7 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <optional>
 #include <utility>
 
@@ -252,7 +250,10 @@ double GlfwWindow::now() const { return glfwGetTime(); }
 
 void GlfwWindow::sleep(double seconds)
 {
-    if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // On the window system rather than the clock, so a request to close ends the wait at
+    // once; other events wake it only to be kept for the next poll().
+    const double end = glfwGetTime() + seconds;
+    for (double left = seconds; left > 0.0 && !closeRequested(); left = end - glfwGetTime()) glfwWaitEventsTimeout(left);
 }
 
 } // namespace wf

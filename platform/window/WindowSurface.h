@@ -45,7 +45,8 @@ public:
     [[nodiscard]] virtual PhysicalControls readControls() const = 0;
     /// Seconds of a monotonic clock.
     [[nodiscard]] virtual double now() const = 0;
-    /// Waits this long (the loop's wait for its frame rate).
+    /// Waits this long (the loop's wait for its frame rate), or less once the window has been
+    /// asked to close.
     virtual void sleep(double seconds) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "XHands.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -8,6 +9,31 @@ namespace wf::test {
 
 struct XHands::Connection {
     Display* dpy = nullptr;
+
+    /// The viewable window under `w` that carries `pid`, or 0.
+    Window windowOf(Window w, long pid, Atom pidAtom)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                Success &&
+            data) {
+            const bool carries = count == 1 && static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid;
+            XFree(data);
+            XWindowAttributes a;
+            if (carries && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < n && !found; ++i) found = windowOf(children[i], pid, pidAtom);
+        if (children) XFree(children);
+        return found;
+    }
+    Window windowOf(long pid) { return windowOf(DefaultRootWindow(dpy), pid, XInternAtom(dpy, "_NET_WM_PID", False)); }
 };
 
 XHands::XHands(const std::string& display) : x_(std::make_unique<Connection>())
@@ -52,6 +78,24 @@ void XHands::key(Key key, bool down)
     }
     XTestFakeKeyEvent(x_->dpy, XKeysymToKeycode(x_->dpy, sym), down ? True : False, CurrentTime);
     XFlush(x_->dpy);
+}
+
+bool XHands::showsWindowOf(long pid) { return x_->dpy && x_->windowOf(pid) != 0; }
+
+bool XHands::askToClose(long pid)
+{
+    const Window w = x_->dpy ? x_->windowOf(pid) : 0;
+    if (!w) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x_->dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_->dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_->dpy, w, False, NoEventMask, &e);
+    XFlush(x_->dpy);
+    return true;
 }
 
 } // namespace wf::test

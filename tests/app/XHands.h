@@ -33,6 +33,12 @@ public:
         this->key(key, false);
     }
 
+    /// The process `pid` has a window on view (found by the process id the window carries).
+    [[nodiscard]] bool showsWindowOf(long pid);
+    /// Asks that window to close, as a window manager does when its close button is
+    /// clicked; false when the process shows none.
+    bool askToClose(long pid);
+
 private:
     struct Connection;
     std::unique_ptr<Connection> x_;
