@@ -53,8 +53,9 @@ test("a phone taps into level 1 and rides with two thumbs at once", async () => 
 
   const before = (await get(page, "@JetSkiController")).position;
   // Left thumb steers on the left stick, right thumb holds the throttle stick up, together.
+  // The right stick sits in from the right edge by the band the full-screen button takes.
   const fingers = await touch(page);
-  const steer = { id: 1, x: 60, y: 330 }, throttle = { id: 2, x: 784, y: 330 };
+  const steer = { id: 1, x: 60, y: 330 }, throttle = { id: 2, x: 730, y: 330 };
   await fingers([steer]);
   await fingers([steer, throttle]);
   await fingers([{ ...steer, x: 90 }, { ...throttle, y: 290 }]);
