@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/render/GlResources.h"
+#include "platform/render/ProceduralTextures.h"
 #include "platform/ui/Vec2.h"
 
 #include <glm/vec4.hpp>
+#include <glm/ext/vector_int4.hpp>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +14,18 @@
 namespace wf {
 
 class Log;
+
+/// The parts of an image where anything shows, in tiles: texel rectangles x0, y0, x1, y1 (end
+/// not included, rows from the top as stored) of an image this size.
+struct ImageTiles {
+    int width = 0;
+    int height = 0;
+    std::vector<glm::ivec4> tiles;
+};
+
+/// The `tile` x `tile` texel tiles of the image with a texel of any cover within `margin`
+/// texels of them (the image repeats): what linear filtering can read into a tile.
+[[nodiscard]] ImageTiles coveredTiles(const Image& image, int tile, int margin);
 
 /// What a camera's effects put together: its sharp picture and the history are textures of
 /// the output's size, read at the output's own pixels.
@@ -34,7 +48,7 @@ class PostEffects {
 public:
     bool initialise(Log& log);
     /// Every program it draws with.
-    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&copy_, &copyTwice_, &radial_, &composite_}; }
+    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&copy_, &copyTiles_, &copyTwice_, &radial_, &composite_}; }
 
     /// The region as it is, times `tint` (blending is the caller's).
     void copy(std::uint32_t texture, glm::vec4 region, glm::vec4 tint = glm::vec4(1.0f));
@@ -42,6 +56,10 @@ public:
     /// passes blended with (source alpha, one minus source alpha) in turn would be, in one
     /// pass. Sets its own blending (colour only; the picture's alpha is kept).
     void copyTwice(std::uint32_t texture, const std::array<glm::vec4, 2>& regions, const std::array<glm::vec4, 2>& tints);
+    /// copy() drawn over the covered tiles alone: the same picture where the rest of the
+    /// texture is clear, for a fraction of the pixels. The texture must repeat and be drawn no
+    /// smaller than its size, so only its first level is read.
+    void copyTiles(std::uint32_t texture, const ImageTiles& tiles, glm::vec4 region, glm::vec4 tint);
     /// Smears the region outward from `centre` (0..1 of the region): each pixel averages
     /// `samples` reads on the line toward the centre, reaching `strength` of the way. The
     /// smear is soft by nature, so it is drawn into a smaller picture than its source.
@@ -55,10 +73,13 @@ private:
     void triangle();
 
     ShaderProgram copy_;
+    ShaderProgram copyTiles_;
     ShaderProgram copyTwice_;
     ShaderProgram radial_;
     ShaderProgram composite_;
     std::uint32_t emptyVao_ = 0;
+    QuadStream tileQuads_;
+    std::vector<float> tileVertices_;
 };
 
 /// How many times smaller than a camera's view of this many pixels high its radial smear is

@@ -115,6 +115,7 @@ struct Renderer::Impl {
     ObjectId historyCamera;
     bool historyValid = false;
     Texture drops;
+    ImageTiles dropTiles;
     Texture white;
     std::map<std::string, std::unique_ptr<RenderTarget>> pictures;
     std::set<std::string> wantedPictures;
@@ -194,6 +195,7 @@ void Renderer::Impl::planWork()
         [this](const Image& image) {
             // Repeating, so the drops can run down the lens without an edge.
             drops.create(image.width, image.height, TextureFormat::Rgba8, image.rgba.data(), true, true);
+            dropTiles = coveredTiles(image, 32, 2);
         });
     // Every program drawn with once, so the driver's work for them is done before play too.
     work.add("warm-up", [this] {
@@ -407,9 +409,15 @@ void Renderer::Impl::drawOverlays(const SceneContents& contents, int sw, int sh,
             regions[layer] = layer == 0 ? glm::vec4(0, 1 - slide, 1, -1) : glm::vec4(1, 1 - slide, -1, -1);
             tints[layer] = {c.r, c.g, c.b, c.a * (0.25f + 0.75f * turn)};
         }
-        post->copyTwice(drops.id(), regions, tints);
-        ++stats.drawCalls;
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        if (sw >= drops.width() && sh >= drops.height()) {
+            // Drawn no smaller than the sheet, each layer needs drawing only where it has drops.
+            for (std::size_t layer = 0; layer < 2; ++layer) post->copyTiles(drops.id(), dropTiles, regions[layer], tints[layer]);
+            stats.drawCalls += 2;
+        } else {
+            post->copyTwice(drops.id(), regions, tints);
+            ++stats.drawCalls;
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
     }
     glDisable(GL_BLEND);
 }

@@ -260,6 +260,16 @@ void main() {
 }
 )";
 
+const char* const kTileVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPosition * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* const kCopyFragment = R"(
 uniform sampler2D uSource;
 uniform vec4 uRegion;

@@ -16,6 +16,8 @@ extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 /// Full-screen passes share the vertex stage; it makes one big triangle from gl_VertexID.
 extern const char* const kScreenVertex;
+/// Quads given in 0..1 of the viewport with their texture coordinates, for kCopyFragment.
+extern const char* const kTileVertex;
 extern const char* const kCopyFragment;
 /// Two tinted regions of one texture, the second over the first, premultiplied.
 extern const char* const kCopyTwiceFragment;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace wf {
 namespace {
@@ -135,6 +136,27 @@ TEST(PostEffectStrength, TheSmearKeepsAboutThreeHundredSixtyLinesAtAnySize)
         SCOPED_TRACE(height);
         EXPECT_EQ(smearDivisor(height), divisor);
     }
+}
+
+TEST(PostEffectTiles, ATileCountsTheTexelsFilteringReadsAcrossTheRepeat)
+{
+    // One covered texel in the first corner of a 4 x 3 tile image: with a margin, the tiles
+    // across each repeating edge can read it too.
+    Image image;
+    image.width = 32;
+    image.height = 24;
+    image.rgba.assign(32 * 24 * 4, 0);
+    image.rgba[3] = 1;
+    auto tilesWith = [&](int margin) {
+        std::set<std::pair<int, int>> at;
+        for (const glm::ivec4& t : coveredTiles(image, 8, margin).tiles) at.emplace(t.x / 8, t.y / 8);
+        return at;
+    };
+    EXPECT_EQ(tilesWith(0), (std::set<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(tilesWith(1), (std::set<std::pair<int, int>>{{0, 0}, {3, 0}, {0, 2}, {3, 2}}));
+    const ImageTiles all = coveredTiles(image, 8, 0);
+    ASSERT_EQ(all.tiles.size(), 1u);
+    EXPECT_EQ(all.tiles[0], glm::ivec4(0, 0, 8, 8)) << "x0, y0, x1, y1 in texels";
 }
 
 TEST(ParticleLooks, MaterialsPickTheBlending)

@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/PostEffects.h"
+#include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
@@ -359,6 +360,40 @@ TEST_F(RenderGl, TwoLayersInOnePassMatchTwoBlendedCopies)
     EXPECT_GT(covered, kSize * kSize / 4) << "the layers show over the cleared picture";
 }
 
+TEST_F(RenderGl, ASheetDrawnOverItsCoveredTilesIsTheSheetDrawnWhole)
+{
+    // The lens drops at a quarter of their size, laid mirrored and part way down the sheet,
+    // so the repeat splits tiles over the picture's bottom and top.
+    const Image sheet = waterDropsTexture(256, 144, 5u);
+    const ImageTiles tiles = coveredTiles(sheet, 16, 2);
+    ASSERT_FALSE(tiles.tiles.empty());
+    EXPECT_LT(tiles.tiles.size(), std::size_t{16 * 9}) << "most of the sheet is clear";
+    Texture texture;
+    texture.create(sheet.width, sheet.height, TextureFormat::Rgba8, sheet.rgba.data(), true, true);
+    PostEffects post;
+    ASSERT_TRUE(post.initialise(engine.log()));
+    const glm::vec4 region{1, 0.63f, -1, -1};
+    const glm::vec4 tint{1, 1, 1, 0.8f};
+    auto laid = [&](bool tiled) {
+        RenderTarget target;
+        EXPECT_TRUE(target.ensure(kWidth, kHeight, false));
+        target.bind();
+        glClearColor(0.1f, 0.3f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        if (tiled) post.copyTiles(texture.id(), tiles, region, tint);
+        else post.copy(texture.id(), region, tint);
+        glDisable(GL_BLEND);
+        Picture p{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+        return p;
+    };
+    const Picture whole = laid(false);
+    EXPECT_EQ(laid(true).differing(whole, 0, 0, kWidth, kHeight, 1), 0);
+    EXPECT_GT(whole.distinctColours(), 50u) << "the drops show";
+}
+
 TEST_F(RenderGl, ASecondCameraDrawsIntoItsViewport)
 {
     camera({0, 2, -5}, {10, 0, 0});
@@ -454,7 +489,7 @@ TEST_F(RenderGl, AWarmUpDrawsWithTheNamedProgramsAndLeavesThePictureAlone)
     EXPECT_TRUE(engine.shaderWarmUp().warmUp({"Some", {"water", "chrome"}}));
     EXPECT_FALSE(engine.shaderWarmUp().warmUp({"Everything", {}})) << "once per run";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(logged("Shaders warmed up: Everything (programs ready: 9)"), 1);
+    EXPECT_EQ(logged("Shaders warmed up: Everything (programs ready: 10)"), 1);
     EXPECT_EQ(logged("Shader warm-up: the renderer has no program \"chrome\""), 1);
     EXPECT_EQ(logged("Shaders warmed up: Some (programs ready: 1)"), 1);
     EXPECT_EQ(draw().rgba, before.rgba) << "the warm-up leaves no state behind";
