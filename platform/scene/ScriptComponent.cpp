@@ -35,7 +35,7 @@ bool ScriptComponent::startSequence(std::string_view name, const Value& argument
     }
     // The run keeps the converted argument: a coroutine parameter that is a view or reference
     // into it must stay valid after the first step.
-    auto converted = std::make_unique<Value>();
+    std::unique_ptr<Value> converted = engine().sequences().takeArgument();
     if (op->argument != ValueKind::None && !convertValue(argument, op->argument, *converted)) {
         engine().log().writef("Sequence {} on {} takes a {} argument", name, typeName(), kindName(op->argument));
         return false;

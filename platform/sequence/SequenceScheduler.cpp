@@ -14,7 +14,27 @@ namespace {
 // Frame times are sums of float steps: allow for rounding so "wait 2 s" ends on frame 120.
 constexpr double kTimeSlack = 1e-6;
 
+// A busy level: its panels, camera swings, countdown and riders at once.
+constexpr std::size_t kWorkingRuns = 64;
+constexpr std::size_t kNameLength = 48;
+constexpr std::size_t kTextLength = 128;
+
 } // namespace
+
+SequenceScheduler::SequenceScheduler(const Time& time) : time_(time)
+{
+    runs_.reserve(kWorkingRuns);
+    calls_.reserve(kWorkingRuns);
+    spareNames_.resize(kWorkingRuns);
+    for (std::string& name : spareNames_) name.reserve(kNameLength);
+    spareArguments_.reserve(kWorkingRuns);
+    // Texts are the arguments that allocate: each holder starts as a text with room.
+    while (spareArguments_.size() < kWorkingRuns) {
+        auto& argument = spareArguments_.emplace_back(std::make_unique<Value>(std::string()));
+        std::get<std::string>(*argument).reserve(kTextLength);
+    }
+    sequence_frames::reserve(kWorkingRuns / 4);
+}
 
 SequenceScheduler::~SequenceScheduler()
 {
@@ -31,11 +51,23 @@ void SequenceScheduler::start(ScriptComponent& owner, std::string_view name, Tim
     }
     Run run;
     run.owner = owner.id();
+    if (!spareNames_.empty()) {
+        run.name = std::move(spareNames_.back());
+        spareNames_.pop_back();
+    }
     run.name.assign(name);
     run.handle = sequence.release();
     run.argument = std::move(argument);
     runs_.push_back(std::move(run));
     resume(runs_.size() - 1);
+}
+
+std::unique_ptr<Value> SequenceScheduler::takeArgument()
+{
+    if (spareArguments_.empty()) return std::make_unique<Value>();
+    std::unique_ptr<Value> argument = std::move(spareArguments_.back());
+    spareArguments_.pop_back();
+    return argument;
 }
 
 void SequenceScheduler::resume(std::size_t index)
@@ -75,6 +107,7 @@ void SequenceScheduler::finish(Run& run)
         handle.destroy();
         --walking_;
     }
+    if (argument && spareArguments_.size() < spareArguments_.capacity()) spareArguments_.push_back(std::move(argument));
 }
 
 void SequenceScheduler::cancel(std::size_t index)
@@ -195,7 +228,11 @@ void SequenceScheduler::update()
 
 void SequenceScheduler::compact()
 {
-    std::erase_if(runs_, [](const Run& run) { return run.cancelled && !run.executing && !run.handle; });
+    const auto ended = [](const Run& run) { return run.cancelled && !run.executing && !run.handle; };
+    for (Run& run : runs_) {
+        if (ended(run) && run.name.capacity() >= kNameLength && spareNames_.size() < spareNames_.capacity()) spareNames_.push_back(std::move(run.name));
+    }
+    std::erase_if(runs_, ended);
     std::erase_if(calls_, [](const Call& call) { return call.cancelled; });
 }
 

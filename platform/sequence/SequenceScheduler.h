@@ -24,11 +24,11 @@ struct Operation;
 /// its coroutine and so its locals at once; a run stopped while its own step is executing runs
 /// on to its next wait and is destroyed there, so a sequence may deactivate or destroy its own
 /// object. Runs resume in the order they were started; a wait always lasts until a later frame.
-/// Nothing allocates per frame once the lists have grown to their working size (starting a
-/// sequence allocates its coroutine).
+/// Nothing allocates once the lists have grown to their working size: coroutine frames and run
+/// names are kept for reuse, and both are made ahead for a busy level.
 class SequenceScheduler {
 public:
-    explicit SequenceScheduler(const Time& time) : time_(time) {}
+    explicit SequenceScheduler(const Time& time);
     ~SequenceScheduler();
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -37,6 +37,9 @@ public:
     /// long as the run (a sequence operation's argument that the coroutine may refer to).
     void start(ScriptComponent& owner, std::string_view name, TimedSequence sequence,
                std::unique_ptr<Value> argument = nullptr);
+    /// A holder for a run's argument, from those of ended runs when there is one (it may still
+    /// hold an old value: overwrite it).
+    [[nodiscard]] std::unique_ptr<Value> takeArgument();
     void stop(const ScriptComponent& owner, std::string_view name);
     void stopAll(const ScriptComponent& owner);
     [[nodiscard]] int running(const ScriptComponent& owner, std::string_view name) const;
@@ -83,6 +86,9 @@ private:
     const Time& time_;
     std::vector<Run> runs_;
     std::vector<Call> calls_;
+    /// Names and argument holders of ended runs, kept for the next runs.
+    std::vector<std::string> spareNames_;
+    std::vector<std::unique_ptr<Value>> spareArguments_;
     int walking_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/sequence/Coroutine.h"
+#include "platform/sequence/SequenceFrames.h"
+
+#include <cstddef>
 
 #include <exception>
 #include <utility>
@@ -32,6 +35,9 @@ class [[nodiscard]] TimedSequence {
 public:
     struct promise_type {
         SequenceWait wait;
+
+        static void* operator new(std::size_t size) { return sequence_frames::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { sequence_frames::release(frame, size); }
 
         TimedSequence get_return_object() { return TimedSequence(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -2,11 +2,14 @@
 
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/Recorder.h"
-#include "platform/support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 
 namespace wf::test {
@@ -80,6 +83,59 @@ TEST(SteadyStateTest, FramesDoNotAllocateAfterWarmUp)
 
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(calls, 300 * 128 * 3) << "the frames did real work";
+}
+
+/// Shows a text after a wait, as a panel shows a failure reason.
+class Panel : public ScriptComponent {
+public:
+    std::string shown = std::string(128, ' '); // the test's own copy: room made ahead
+    int shows = 0;
+
+    static void describe(TypeBuilder<Panel>& t) { t.operation("ShowLater", &Panel::ShowLater); }
+    TimedSequence ShowLater(std::string_view text)
+    {
+        co_await wait::seconds(0.05f);
+        shown.assign(text); // still the run's own argument, whatever ran meanwhile
+        ++shows;
+    }
+};
+
+TEST(SteadyStateTest, NamedSequencesStartedMidRunAllocateNothingAndKeepTheirArguments)
+{
+    ASSERT_TRUE(AllocationCounter::available());
+    World w;
+    w.engine.registry().add<Panel>("Panel");
+    std::vector<Panel*> panels;
+    for (int i = 0; i < 8; ++i) panels.push_back(&w.node(std::to_string(i)).addComponent<Panel>());
+    const std::string texts[] = {"Your Jet Ski Exploded ! Avoid Damage !", "You ran out of time ! Try Again ... ",
+                                 "Avoid Explosive Barrels and every rider that comes near you on the way"};
+    w.engine.frame(World::kFrame);
+
+    long allocations = 0;
+    int started = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Every panel starts a run with a text of its own; half are stopped before they show.
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            const Value text{texts[(i + static_cast<std::size_t>(round)) % 3]};
+            AllocationCounter::start();
+            const bool ok = panels[i]->startSequence("ShowLater", text);
+            if (i % 2 == 1) panels[i]->stopSequence("ShowLater");
+            allocations += AllocationCounter::stop();
+            started += ok ? 1 : 0;
+        }
+        for (int f = 0; f < 6; ++f) {
+            AllocationCounter::start();
+            w.engine.frame(World::kFrame);
+            allocations += AllocationCounter::stop();
+        }
+        for (std::size_t i = 0; i < panels.size(); i += 2) {
+            EXPECT_EQ(panels[i]->shown, texts[(i + static_cast<std::size_t>(round)) % 3]) << round;
+        }
+    }
+    EXPECT_EQ(started, 40 * 8);
+    EXPECT_EQ(panels[0]->shows, 40);
+    EXPECT_EQ(panels[1]->shows, 0) << "a stopped run never shows";
+    EXPECT_EQ(allocations, 0);
 }
 
 } // namespace
