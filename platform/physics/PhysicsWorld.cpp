@@ -34,10 +34,18 @@ void PhysicsWorld::setGravity(Vec3 g)
 
 void PhysicsWorld::prepare(const SceneNode& root)
 {
-    for (std::size_t i = 0; i < root.componentCount(); ++i) {
-        if (const auto* collider = dynamic_cast<const Collider*>(&root.component(i))) world_->prepare(*collider);
-    }
-    for (std::size_t i = 0; i < root.childCount(); ++i) prepare(*root.child(i));
+    std::size_t colliders = 0;
+    const auto walk = [&](const auto& self, const SceneNode& node) -> void {
+        for (std::size_t i = 0; i < node.componentCount(); ++i) {
+            if (const auto* collider = dynamic_cast<const Collider*>(&node.component(i))) {
+                world_->prepare(*collider);
+                ++colliders;
+            }
+        }
+        for (std::size_t i = 0; i < node.childCount(); ++i) self(self, *node.child(i));
+    };
+    walk(walk, root);
+    world_->keepForSwitchOns(colliders);
 }
 
 void PhysicsWorld::setContactListener(ContactListener* listener) { dispatcher_->setListener(listener); }

@@ -53,8 +53,9 @@ public:
     [[nodiscard]] Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
 
-    /// Builds ahead the shapes of every collider under `root`, active or not, so switching one on
-    /// later costs no shape building; the engine calls it for each scene it loads.
+    /// Builds ahead the shapes of every collider under `root`, active or not, and keeps what they
+    /// need to join the world, so switching one on later takes nothing from the heap; the engine
+    /// calls it for each scene it loads.
     void prepare(const SceneNode& root);
 
     /// Not owned; nullptr removes it.

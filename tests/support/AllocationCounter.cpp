@@ -1,4 +1,4 @@
-#include "platform/support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -22,10 +22,12 @@ void onMalloc(const volatile void*, std::size_t)
 }
 void onFree(const volatile void*) {}
 const bool gHooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+constexpr bool kEveryMalloc = true;
 } // namespace
 #else
 namespace {
 const bool gHooked = true;
+constexpr bool kEveryMalloc = false;
 } // namespace
 void* operator new(std::size_t size)
 {
@@ -40,6 +42,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace wf::test {
 
 bool AllocationCounter::available() { return gHooked; }
+
+bool AllocationCounter::seesEveryMalloc() { return kEveryMalloc; }
 
 void AllocationCounter::start()
 {

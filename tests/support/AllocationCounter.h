@@ -9,6 +9,9 @@ class AllocationCounter {
 public:
     /// Whether allocations can be counted in this build.
     [[nodiscard]] static bool available();
+    /// Whether every malloc is counted (the sanitizer's hook), the libraries' own included,
+    /// rather than only our operator new.
+    [[nodiscard]] static bool seesEveryMalloc();
     static void start();
     /// Stops counting; returns the allocations seen since start().
     static long stop();

@@ -5,34 +5,113 @@
 #include "platform/scene/SceneNode.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace wf::detail {
 namespace {
 
-// ------------------------------------------------------------------ allocation counting
+// ------------------------------------------------------------------ the library's heap
 
-std::atomic<std::uint64_t> gLibraryAllocations{0};
+// Blocks the library frees are kept by size and handed back to its next request of that size.
+// The broadphase makes and drops a proxy and tree nodes whenever an object joins or leaves the
+// world (a gate switching on, a barrel going), and contact arrays come and go; after the first
+// frames of a level the heap sees none of it. Only a request the kept blocks cannot serve is
+// counted: what the library takes from the heap.
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kLargestKept = 8192;
+constexpr std::size_t kClasses = kLargestKept / kGrain + 1;
+/// Before each block, keeping the block's alignment; `sizeClass` is kClasses for a large block.
+struct alignas(16) BlockHeader {
+    std::uint64_t sizeClass;
+};
 
-void* countingAlloc(std::size_t size)
+struct LibraryHeap {
+    std::mutex lock;
+    std::array<std::vector<BlockHeader*>, kClasses> kept;
+    std::atomic<std::uint64_t> taken{0};
+};
+
+LibraryHeap& libraryHeap()
 {
-    gLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
+    static auto* heap = new LibraryHeap(); // never destroyed: the library frees during exit too
+    return *heap;
 }
 
-void countingFree(void* block) { std::free(block); }
+std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
-void installCountingAllocator()
+BlockHeader* takeFromHeap(LibraryHeap& heap, std::size_t sizeClass, std::size_t size)
 {
-    // Process-wide and set once; both sides use malloc/free, so a block allocated before the
-    // switch is still freed correctly.
+    heap.taken.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t bytes = sizeClass < kClasses ? sizeClass * kGrain : size;
+    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + bytes));
+    if (!header) return nullptr;
+    header->sizeClass = sizeClass;
+    // Room to keep every block of the class, so freeing one never grows the list.
+    if (sizeClass < kClasses) heap.kept[sizeClass].reserve(heap.kept[sizeClass].size() + 1);
+    return header;
+}
+
+void* libraryAlloc(std::size_t size)
+{
+    LibraryHeap& heap = libraryHeap();
+    const std::size_t sizeClass = std::min(classOf(size), kClasses);
+    const std::lock_guard<std::mutex> hold(heap.lock);
+    BlockHeader* header = nullptr;
+    if (sizeClass < kClasses && !heap.kept[sizeClass].empty()) {
+        header = heap.kept[sizeClass].back();
+        heap.kept[sizeClass].pop_back();
+    } else {
+        header = takeFromHeap(heap, sizeClass, size);
+    }
+    return header ? header + 1 : nullptr;
+}
+
+void libraryFree(void* block)
+{
+    if (!block) return;
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    if (header->sizeClass >= kClasses) {
+        std::free(header);
+        return;
+    }
+    LibraryHeap& heap = libraryHeap();
+    const std::lock_guard<std::mutex> hold(heap.lock);
+    heap.kept[header->sizeClass].push_back(header);
+}
+
+void installLibraryHeap()
+{
+    // Process-wide and set once, before the library allocates anything: every block it frees
+    // must carry a header.
     static const bool installed = [] {
-        btAlignedAllocSetCustom(countingAlloc, countingFree);
+        btAlignedAllocSetCustom(libraryAlloc, libraryFree);
         return true;
     }();
     (void)installed;
 }
+const bool gLibraryHeapInstalled = (installLibraryHeap(), true);
+
+/// Keeps at least `count` blocks for requests of `size` bytes aligned to `alignment`, as the
+/// library's aligned allocation asks for them.
+void keepBlocks(std::size_t size, std::size_t alignment, std::size_t count)
+{
+    LibraryHeap& heap = libraryHeap();
+    const std::size_t sizeClass = classOf(size + sizeof(void*) + alignment - 1);
+    if (sizeClass >= kClasses) return;
+    const std::lock_guard<std::mutex> hold(heap.lock);
+    auto& kept = heap.kept[sizeClass];
+    while (kept.size() < count) {
+        BlockHeader* header = takeFromHeap(heap, sizeClass, 0);
+        if (!header) return;
+        kept.push_back(header);
+    }
+}
+
+/// Overlapping pairs a busy course has at once: riders, barrels, gates, ramps and the water.
+constexpr int kWorkingPairs = 1024;
 
 /// The solver with its working arrays sized for a busy course up front, so that a step with
 /// more contacts than any before does not allocate (up to these sizes).
@@ -50,6 +129,44 @@ public:
         m_orderFrictionConstraintPool.reserve(2 * kContacts);
     }
 };
+
+/// The dispatcher with room for a busy course's contact manifolds (the library pools the
+/// manifolds themselves, not the list of them).
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration)
+    {
+        m_manifoldsPtr.reserve(kWorkingPairs);
+    }
+};
+
+/// Grows the broadphase's pair table to a busy course's size ahead, as growing it mid-level
+/// (more overlaps at once than ever before) allocates and rehashes. Pairs of stand-in proxies
+/// fill it and leave again; only its capacity stays.
+void growPairTable(btOverlappingPairCache& pairs)
+{
+    constexpr int kSide = 32; // kSide² pairs
+    static_assert(kSide * kSide >= kWorkingPairs);
+    std::vector<btBroadphaseProxy> proxies(2 * kSide);
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+        proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+    }
+    for (int a = 0; a < kSide; ++a) {
+        for (int b = kSide; b < 2 * kSide; ++b) pairs.addOverlappingPair(&proxies[a], &proxies[b]);
+    }
+    for (int a = 0; a < kSide; ++a) {
+        for (int b = kSide; b < 2 * kSide; ++b) pairs.removeOverlappingPair(&proxies[a], &proxies[b], nullptr);
+    }
+}
+
+/// The library's working lists (islands, their bodies and manifolds, tree stacks) double in
+/// size as a course gets busier (a blast throwing barrels and riders together): blocks of each
+/// doubling are kept ahead.
+void keepWorkingBlocks()
+{
+    for (std::size_t bytes = 8; bytes <= kLargestKept / 2; bytes *= 2) keepBlocks(bytes, 16, 8);
+}
 
 } // namespace
 
@@ -71,15 +188,16 @@ public:
 
 BulletWorld::BulletWorld(Log& log) : log_(log)
 {
-    installCountingAllocator();
+    installLibraryHeap();
     btDefaultCollisionConstructionInfo pools;
     pools.m_customCollisionAlgorithmMaxElementSize =
         static_cast<int>(std::max(sizeof(CompoundAlgorithm), sizeof(TriggerAlgorithm)));
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    dispatcher_ = std::make_unique<Dispatcher>(configuration_.get());
     CompoundAlgorithm::install(*dispatcher_, compoundFirst_, compoundSecond_);
     TriggerAlgorithm::install(*dispatcher_, *configuration_, triggerFuncs_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    growPairTable(*broadphase_->getOverlappingPairCache());
     solver_ = std::make_unique<Solver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
@@ -96,6 +214,8 @@ BulletWorld::BulletWorld(Log& log) : log_(log)
     world_->getDispatchInfo().m_enableSatConvex = true;
     bodies_.reserve(64);
     colliders_.reserve(256);
+    world_->getCollisionObjectArray().reserve(512);
+    keepWorkingBlocks();
 }
 
 BulletWorld::~BulletWorld()
@@ -119,7 +239,7 @@ BulletWorld::~BulletWorld()
     configuration_.reset();
 }
 
-std::uint64_t BulletWorld::libraryAllocations() { return gLibraryAllocations.load(std::memory_order_relaxed); }
+std::uint64_t BulletWorld::libraryAllocations() { return libraryHeap().taken.load(std::memory_order_relaxed); }
 
 ColliderRecord* BulletWorld::recordOf(const Collider& collider) { return collider.record_; }
 
@@ -166,7 +286,13 @@ void BulletWorld::remove(RigidBody& body)
 void BulletWorld::add(Collider& collider)
 {
     if (collider.record_) return;
-    auto record = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> record;
+    if (spareRecords_.empty()) {
+        record = std::make_unique<ColliderRecord>();
+    } else {
+        record = std::move(spareRecords_.back());
+        spareRecords_.pop_back();
+    }
     record->collider = &collider;
     record->serial = nextSerial_++;
     record->slot = colliders_.size();
@@ -183,9 +309,28 @@ void BulletWorld::remove(Collider& collider)
     unplace(*record);
     collider.record_ = nullptr;
     const std::size_t slot = record->slot;
-    colliders_[slot] = std::move(colliders_.back());
-    colliders_[slot]->slot = slot;
+    std::unique_ptr<ColliderRecord> spare = std::move(colliders_[slot]);
+    if (slot + 1 < colliders_.size()) {
+        colliders_[slot] = std::move(colliders_.back());
+        colliders_[slot]->slot = slot;
+    }
     colliders_.pop_back();
+    if (spareRecords_.size() < kMaxSpareRecords) {
+        *spare = ColliderRecord{};
+        spareRecords_.push_back(std::move(spare));
+    }
+}
+
+void BulletWorld::keepForSwitchOns(std::size_t count)
+{
+    count = std::min(count, kMaxSpareRecords);
+    spareRecords_.reserve(kMaxSpareRecords);
+    while (spareRecords_.size() < count) spareRecords_.push_back(std::make_unique<ColliderRecord>());
+    constexpr std::size_t kAlign = 16;
+    keepBlocks(sizeof(btCollisionObject), kAlign, count);
+    keepBlocks(sizeof(btDbvtProxy), kAlign, count);
+    // A leaf and its parent in the moving set, then again in the resting set.
+    keepBlocks(sizeof(btDbvtNode), kAlign, 4 * count);
 }
 
 void BulletWorld::shapeChanged(Collider& collider)
@@ -260,9 +405,14 @@ void BulletWorld::resolveStructure()
     for (auto& c : colliders_) {
         if (!c->placed) place(*c, findOwner(*c->collider));
     }
+    bool rebuilt = false;
     for (auto& b : bodies_) {
-        if (b->needsRebuild) rebuildBody(*b);
+        if (!b->needsRebuild) continue;
+        rebuildBody(*b);
+        rebuilt = true;
     }
+    // Bodies join when a level starts: what they took is made good then, not mid-ride.
+    if (rebuilt) keepWorkingBlocks();
 }
 
 // ------------------------------------------------------------------ the step

@@ -118,6 +118,10 @@ public:
     /// Builds the boxes of `collider` ahead of its first enable, so a gate that switches on
     /// mid-level finds its shape ready; for colliders of a freshly loaded scene.
     void prepare(const Collider& collider);
+    /// Keeps what `count` colliders joining the world at once need (their records, collision
+    /// objects and broadphase entries), so colliders switched on mid-level take nothing from
+    /// the heap.
+    void keepForSwitchOns(std::size_t count);
 
     void setGravity(Vec3 g) { gravity_ = g; }
 
@@ -172,6 +176,9 @@ private:
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// Records of removed colliders, for the next ones added.
+    std::vector<std::unique_ptr<ColliderRecord>> spareRecords_;
+    static constexpr std::size_t kMaxSpareRecords = 512;
     /// Boxes by half extents: building one's contact features costs about a hundred
     /// allocations, and levels repeat a handful of sizes (gates, hulls, barrels).
     struct SharedBox {

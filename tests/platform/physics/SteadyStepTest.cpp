@@ -5,7 +5,7 @@
 #include "PhysicsTestKit.h"
 
 #include "platform/math/Math.h"
-#include "platform/support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <glm/geometric.hpp>
 
