@@ -64,7 +64,7 @@ void JetSkiController::splashDown()
 void JetSkiController::crash()
 {
     GameController* game = gcForPlayer();
-    if (game) game->LevelFailed(std::string(kCrashed));
+    if (game) game->LevelFailed(kCrashed);
     setEnabled(false);
     JetSkiStopEngine();
     if (SceneNode* hull = _cacheTransform.get()) hull->setLocalEulerAngles({0.0f, 180.0f, 0.0f});
@@ -105,7 +105,7 @@ void JetSkiController::onCollisionEnter(const Collision& collision)
         blowUp();
         if (GameController* game = gcForPlayer()) {
             if (AutoFollowCamera* chase = game->PlayerCamera.get()) chase->setTarget(nullptr);
-            game->LevelFailed(std::string(kExploded));
+            game->LevelFailed(kExploded);
         }
     }
     if (tag == kRampTag) {
@@ -141,7 +141,7 @@ void JetSkiController::takeHit(const Collision& collision)
         blowUp();
         if (game) {
             if (AutoFollowCamera* chase = game->PlayerCamera.get()) chase->setEnabled(false);
-            game->LevelFailed(std::string(kHitBarrel));
+            game->LevelFailed(kHitBarrel);
         }
     }
 }

@@ -94,6 +94,11 @@ void GameController::onCreate()
     e.shaderWarmUp().warmUp(shader);
     analytics::levelStarted(e.analytics(), LevelNo);
     pickSky();
+
+    // The failure reason goes to the panel through buffers made now, not as the level fails.
+    failReason_ = std::string();
+    std::get<std::string>(failReason_).reserve(kReasonRoom);
+    if (TextLabel* reason = uic ? uic->levelFailedText.get() : nullptr) reason->reserveText(kReasonRoom);
 }
 
 void GameController::placeChosenJetSki()
@@ -209,12 +214,13 @@ void GameController::keepRecord(const LevelManager& level)
     if (LevelRecordCard* card = recordCard.get()) card->show(record);
 }
 
-void GameController::LevelFailed(const std::string& s)
+void GameController::LevelFailed(std::string_view s)
 {
     if (isFailed_) return;
     isFailed_ = true;
 
-    if (uic) uic->startSequence("LevelFailedPanel", Value{s});
+    std::get<std::string>(failReason_).assign(s);
+    if (uic) uic->startSequence("LevelFailedPanel", failReason_);
     if (LevelManager* level = activeLevel()) level->stopSequence(LevelManager::kCountdownName);
     analytics::levelFailed(engine().analytics(), LevelNo, s);
 }

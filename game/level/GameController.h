@@ -98,7 +98,7 @@ public:
     void LevelComplete();
     /// Failure with reason `s`: shows the failure panel 2 s later and reports it. Only the first
     /// call does anything.
-    void LevelFailed(const std::string& s);
+    void LevelFailed(std::string_view s);
     /// Forward a stunt checkpoint's flip to the chosen jet ski.
     void XFlipStunt(int val);
     void YFlipStunt(int val);
@@ -121,6 +121,9 @@ private:
     void keepRecord(const LevelManager& level);
 
     bool isFailed_ = false;
+    /// Room for the longest failure reason.
+    static constexpr std::size_t kReasonRoom = 128;
+    Value failReason_;
     bool isCompleted_ = false;
 };
 

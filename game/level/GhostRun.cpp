@@ -43,6 +43,9 @@ void GhostRun::onStart()
     }
     level_ = controller->LevelNo;
     recording_.jetSki = controller->selectedBoat;
+    // A ride ends when the countdown runs out, a second after it shows 0.
+    if (const LevelManager* level = controller->activeLevel()) recording_.reserve(level->TimeToDrop + 2.0);
+    encoded_.reserve(GhostTrack::encodedSizeLimit(recording_.sampleCapacity()));
     if (save::read(engine().store(), save::kGhostsOn) != 0) loadSavedRide();
 }
 
@@ -126,7 +129,8 @@ void GhostRun::SaveRide()
         e.log().writef("Ghost: nothing recorded on level {}, so no ride is saved", level_);
         return;
     }
-    if (!e.store().setBytes(save::bestGhostKey(level_), recording_.encode())) {
+    recording_.encodeInto(encoded_);
+    if (!e.store().setBytes(save::bestGhostKey(level_), encoded_)) {
         e.log().writef("Ghost: the ride of level {} is too long to keep", level_);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/scene/ScriptComponent.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace wf {
 
@@ -43,6 +44,8 @@ private:
     void replay(double raceTime);
 
     GhostTrack recording_;
+    /// The recording's bytes when it is saved, room made when the ride starts.
+    std::vector<std::uint8_t> encoded_;
     GhostTrack saved_;
     double lastTime_ = -1.0;
     GhostPose lastPose_;

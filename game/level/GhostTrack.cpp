@@ -90,6 +90,12 @@ void GhostTrack::add(const GhostPose& pose)
     samples_.push_back(p);
 }
 
+void GhostTrack::reserve(double seconds)
+{
+    const double samples = std::clamp(seconds / kInterval + 2.0, 0.0, static_cast<double>(kMaxSamples));
+    samples_.reserve(static_cast<std::size_t>(samples));
+}
+
 double GhostTrack::duration() const
 {
     return samples_.empty() ? 0.0 : static_cast<double>(samples_.size() - 1) * kInterval;
@@ -109,7 +115,21 @@ GhostPose GhostTrack::at(double seconds) const
 
 std::vector<std::uint8_t> GhostTrack::encode() const
 {
-    std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
+    std::vector<std::uint8_t> out;
+    encodeInto(out);
+    return out;
+}
+
+std::size_t GhostTrack::encodedSizeLimit(std::size_t samples)
+{
+    // A varint of 64 bits takes at most ten bytes.
+    constexpr std::size_t kVarint = 10;
+    return kMagic.size() + 2 * kVarint + samples * (1 + kChannels * kVarint);
+}
+
+void GhostTrack::encodeInto(std::vector<std::uint8_t>& out) const
+{
+    out.assign(kMagic.begin(), kMagic.end());
     putVarint(out, static_cast<std::uint64_t>(std::max(jetSki, 0)));
     putVarint(out, samples_.size());
     Channels previous{};
@@ -131,7 +151,6 @@ std::vector<std::uint8_t> GhostTrack::encode() const
             if ((present >> c) & 1U) putSigned(out, codes[c]);
         }
     }
-    return out;
 }
 
 std::optional<GhostTrack> GhostTrack::decode(std::span<const std::uint8_t> bytes, std::string& error)

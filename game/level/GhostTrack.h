@@ -28,6 +28,8 @@ public:
 
     /// Appends the pose at the next sample time (sampleCount() * kInterval); ignored once full.
     void add(const GhostPose& pose);
+    /// Makes room for a ride of `seconds`, so recording one allocates nothing on the way.
+    void reserve(double seconds);
     [[nodiscard]] std::size_t sampleCount() const { return samples_.size(); }
     [[nodiscard]] bool empty() const { return samples_.empty(); }
     /// Seconds from the first sample to the last.
@@ -39,6 +41,12 @@ public:
     std::int32_t jetSki = 1;
 
     [[nodiscard]] std::vector<std::uint8_t> encode() const;
+    /// The same bytes into `out`, which allocates nothing once it holds encodedSizeLimit().
+    void encodeInto(std::vector<std::uint8_t>& out) const;
+    /// The most bytes a track of `samples` samples can take.
+    [[nodiscard]] static std::size_t encodedSizeLimit(std::size_t samples);
+    /// Samples the track has room for without allocating.
+    [[nodiscard]] std::size_t sampleCapacity() const { return samples_.capacity(); }
     /// The track in `bytes`, or nothing with the reason in `error` when they are not one.
     [[nodiscard]] static std::optional<GhostTrack> decode(std::span<const std::uint8_t> bytes, std::string& error);
 

@@ -62,6 +62,12 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t)
 void LevelManager::onStart()
 {
     if (!uic) engine().log().writef("{}: no UIController; the level's labels stay empty", node().path());
+    // The hint shows each gate's task in turn: room for the longest now, not as a gate is taken.
+    if (TextLabel* hint = uic ? uic->hintText.get() : nullptr) {
+        std::size_t longest = 0;
+        for (const std::string& task : checkPointTask) longest = std::max(longest, task.size());
+        hint->reserveText(longest);
+    }
     UpdateCheckPointText();
     setLabel(uic ? uic->stuntCountText : Handle<TextLabel>{}, countText(stuntCurrent, stuntTotal));
     setLabel(uic ? uic->levelBriefText : Handle<TextLabel>{}, levelBrief);
@@ -121,7 +127,7 @@ void LevelManager::CheckPointTaken()
         if (stuntCurrent == stuntTotal) {
             gc->LevelComplete();
         } else if (stuntCurrent < stuntTotal) {
-            gc->LevelFailed(std::string(kStuntsMissing));
+            gc->LevelFailed(kStuntsMissing);
         }
     }
     stopRiderEngine();
@@ -151,7 +157,7 @@ TimedSequence LevelManager::PasengerTimeCo()
         if (remaining >= 0) continue;
 
         // Failing stops every run of this sequence by name; this pass still finishes.
-        if (gc) gc->LevelFailed(std::string(kOutOfTime));
+        if (gc) gc->LevelFailed(kOutOfTime);
         stopRiderEngine();
         if (gc && RecommendedJetSki > 1 && RecommendedJetSki != gc->selectedBoat) startSequence("ShowRecommendation");
     }
@@ -165,7 +171,7 @@ TimedSequence LevelManager::ShowRecommendation()
 
 // ---------------------------------------------------------------- helpers
 
-std::string LevelManager::taskAt(std::int32_t taken) const
+std::string_view LevelManager::taskAt(std::int32_t taken) const
 {
     const auto index = static_cast<std::size_t>(taken);
     if (taken >= 0 && index < checkPointTask.size()) return checkPointTask[index];
@@ -174,9 +180,9 @@ std::string LevelManager::taskAt(std::int32_t taken) const
     return {};
 }
 
-void LevelManager::setLabel(const Handle<TextLabel>& label, std::string text) const
+void LevelManager::setLabel(const Handle<TextLabel>& label, std::string_view text) const
 {
-    if (TextLabel* l = label.get()) l->setText(std::move(text));
+    if (TextLabel* l = label.get()) l->setText(text);
 }
 
 void LevelManager::toggleRecommendation() const

@@ -102,8 +102,8 @@ public:
                                                        std::int32_t threeStars);
 
 private:
-    [[nodiscard]] std::string taskAt(std::int32_t taken) const;
-    void setLabel(const Handle<TextLabel>& label, std::string text) const;
+    [[nodiscard]] std::string_view taskAt(std::int32_t taken) const;
+    void setLabel(const Handle<TextLabel>& label, std::string_view text) const;
     void toggleRecommendation() const;
     void stopRiderEngine() const;
 

@@ -24,6 +24,13 @@ void StuntManager::describe(TypeBuilder<StuntManager>& t)
         .operation("StuntComplete", &StuntManager::StuntComplete);
 }
 
+void StuntManager::onCreate()
+{
+    // Filled as a stunt begins, mid-ride.
+    BF.reserve(kBoxesPerStunt);
+    FF.reserve(kBoxesPerStunt);
+}
+
 void StuntManager::InitializeBackFlip()
 {
     isStarted = true;

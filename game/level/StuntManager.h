@@ -43,6 +43,8 @@ public:
     /// Back to idle with every box cleared; credits the stunt to the chosen jet ski.
     void StuntComplete();
 
+    void onCreate() override;
+
 private:
     void startTracking(std::vector<Handle<SceneNode>>& list, const std::size_t (&order)[kBoxesPerStunt]);
     void clearBoxes() const;

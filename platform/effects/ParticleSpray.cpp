@@ -31,6 +31,8 @@ void ParticleSpray::describe(TypeBuilder<ParticleSpray>& t)
 
 void ParticleSpray::onEnable()
 {
+    // The wake fills up over its first second: room for all of it now.
+    if (engine().options().particles) particles_.reserve(static_cast<std::size_t>(maxParticles()));
     if (burstOnEnable_) emitBurst();
 }
 

@@ -32,7 +32,10 @@ public:
     static void describe(TypeBuilder<TextLabel>& t);
 
     [[nodiscard]] const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    /// Copies into the label's own buffer: no allocation once it has held a text this long.
+    void setText(std::string_view text) { text_.assign(text); }
+    /// Room for a text of `length` characters, for a label whose longest text is known ahead.
+    void reserveText(std::size_t length) { text_.reserve(length); }
 
     [[nodiscard]] const std::string& font() const { return font_; }
     void setFont(std::string font) { font_ = std::move(font); }

@@ -114,7 +114,7 @@ TimedSequence UIController::LevelCompletePanel()
     analytics::levelProgression(engine().analytics(), engine().store(), analytics::Progression::Completed);
 }
 
-TimedSequence UIController::LevelFailedPanel(std::string s)
+TimedSequence UIController::LevelFailedPanel(std::string_view s)
 {
     setActive(InGame, false);
     if (TextLabel* reason = levelFailedText.get()) reason->setText(s);

@@ -108,7 +108,7 @@ public:
     TimedSequence LevelCompletePanel();
     /// Hides the display and shows the reason `s`; 2 s, failure panel; 1 s, one `Fail`
     /// interstitial and the "Failed" report (scaled time).
-    TimedSequence LevelFailedPanel(std::string s);
+    TimedSequence LevelFailedPanel(std::string_view s);
     /// Fade; 1 s of real time; reload of the current scene.
     TimedSequence RestartFade();
     /// Fade; 2 s of real time; scene 0.
