@@ -25,6 +25,12 @@ void CallbackLists::add(Component& c)
     }
 }
 
+void CallbackLists::reserve(std::size_t more)
+{
+    for (auto& list : lists_) list.reserve(list.size() + more);
+    starts_.reserve(starts_.size() + more);
+}
+
 void CallbackLists::remove(Component& c)
 {
     for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {

@@ -19,6 +19,9 @@ namespace wf {
 class CallbackLists {
 public:
     void add(Component& c);
+    /// Room for `more` components on every list, so components switched on later (a blast,
+    /// a gate) join without growing one.
+    void reserve(std::size_t more);
     void remove(Component& c);
 
     /// Runs `fn` on each component of the list that has started.

@@ -198,6 +198,14 @@ bool Engine::performLoad(int buildIndex)
         return false;
     }
     for (std::size_t i = 0; i < next->rootCount(); ++i) physics_->prepare(*next->root(i));
+    // Room on the callback lists for every component of the scene, active or not yet.
+    std::size_t components = 0;
+    const auto count = [&](const auto& self, const SceneNode& n) -> void {
+        components += n.componentCount();
+        for (std::size_t i = 0; i < n.childCount(); ++i) self(self, *n.child(i));
+    };
+    for (std::size_t i = 0; i < next->rootCount(); ++i) count(count, *next->root(i));
+    callbacks_.reserve(components);
     while (active_->rootCount() > 0) {
         destroyNodeNow(*active_->root(active_->rootCount() - 1));
     }
