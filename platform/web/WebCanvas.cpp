@@ -209,14 +209,7 @@ bool WebCanvas::minimised() const
 
 PhysicalControls WebCanvas::readControls() const
 {
-    auto held = [this](int a, int b) {
-        return glfwGetKey(window_, a) == GLFW_PRESS || glfwGetKey(window_, b) == GLFW_PRESS;
-    };
-    PhysicalControls c;
-    c.left = held(GLFW_KEY_LEFT, GLFW_KEY_A);
-    c.right = held(GLFW_KEY_RIGHT, GLFW_KEY_D);
-    c.up = held(GLFW_KEY_UP, GLFW_KEY_W);
-    c.down = held(GLFW_KEY_DOWN, GLFW_KEY_S);
+    PhysicalControls c = heldSteeringKeys(window_);
     for (int pad = GLFW_JOYSTICK_1; pad <= GLFW_JOYSTICK_LAST; ++pad) {
         if (!glfwJoystickPresent(pad)) continue;
         int axisCount = 0, buttonCount = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The desktop library and the web toolchain's port share GLFW's key codes: one table maps
-// them to the game's keys for both backends.
+// them to the game's keys, and one reading of the held steering keys, for both backends.
 
 #ifndef GLFW_INCLUDE_NONE
 #define GLFW_INCLUDE_NONE
@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include "platform/input/Input.h"
+#include "platform/window/ControlMixer.h"
 
 #include <optional>
 
@@ -29,6 +30,20 @@ namespace wf {
     case GLFW_KEY_DOWN: return Key::Down;
     default: return std::nullopt;
     }
+}
+
+/// The steering keys held in a window: arrows or WASD, each pair one direction.
+[[nodiscard]] inline PhysicalControls heldSteeringKeys(GLFWwindow* window)
+{
+    auto held = [window](int a, int b) {
+        return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS;
+    };
+    PhysicalControls c;
+    c.left = held(GLFW_KEY_LEFT, GLFW_KEY_A);
+    c.right = held(GLFW_KEY_RIGHT, GLFW_KEY_D);
+    c.up = held(GLFW_KEY_UP, GLFW_KEY_W);
+    c.down = held(GLFW_KEY_DOWN, GLFW_KEY_S);
+    return c;
 }
 
 } // namespace wf
