@@ -2,6 +2,7 @@
 
 #include "frontend/MainMenuController.h"
 #include "frontend/MenuHero.h"
+#include "frontend/MenuShot.h"
 #include "frontend/PlayUIAnim.h"
 #include "frontend/PlayUIAnimDelay.h"
 #include "frontend/ShowroomCard.h"
@@ -22,6 +23,7 @@ void registerFrontendComponents(ComponentRegistry& registry)
     registry.add<ShowroomCard>("ShowroomCard");
     registry.add<VolumeControl>("VolumeControl");
     registry.add<MenuHero>("MenuHero");
+    registry.add<MenuShot>("MenuShot");
 }
 
 } // namespace wf

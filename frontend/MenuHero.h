@@ -14,7 +14,8 @@ class SceneNode;
 /// main-menu panel) is shown, so the showroom's camera never finds it, and rides the swell,
 /// rising and falling `bobHeight` metres every `bobSeconds` of game time with a little roll.
 /// The node stands where the scene puts it beside the button column of a wide screen, and at
-/// `uprightPosition` while `canvas` is taller than wide, where the view is too narrow for that.
+/// `uprightPosition` while `canvas` is taller than wide, where the view is too narrow for that
+/// and the menu camera's upright shot (MenuShot) looks down on it below the column.
 class MenuHero : public ScriptComponent {
 public:
     static void describe(TypeBuilder<MenuHero>& t);

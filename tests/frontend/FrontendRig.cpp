@@ -11,6 +11,7 @@
 #include "platform/registry/SceneEvent.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/ButtonWidget.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/TweenPanel.h"
 
 #include <fmt/format.h>
@@ -252,5 +253,25 @@ std::int32_t FrontendRig::stored(std::string_view key, std::int32_t fallback)
 void FrontendRig::store(std::string_view key, std::int32_t value) { engine.store().setInt(key, value); }
 
 void FrontendRig::note(std::string what) { record_.push_back(Happening{now(), std::move(what)}); }
+
+void walk(SceneNode& node, const std::function<void(SceneNode&)>& visit)
+{
+    visit(node);
+    for (std::size_t i = 0; i < node.childCount(); ++i) walk(*node.child(i), visit);
+}
+
+void forEachNode(Engine& engine, const std::function<void(SceneNode&)>& visit)
+{
+    for (Scene* scene : {&engine.persistentScene(), &engine.activeScene()}) {
+        for (std::size_t i = 0; i < scene->rootCount(); ++i) walk(*scene->root(i), visit);
+    }
+}
+
+void setWindowSize(Engine& engine, Vec2 pixels)
+{
+    forEachNode(engine, [&](SceneNode& n) {
+        if (auto* canvas = n.getComponent<Canvas>()) canvas->setWindowSize(pixels);
+    });
+}
 
 } // namespace wf::test

@@ -8,9 +8,11 @@
 #include "frontend/MainMenuController.h"
 #include "frontend/PlayUIAnim.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Vec2.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <string>
@@ -105,5 +107,12 @@ public:
 private:
     void note(std::string what);
 };
+
+/// Calls `visit` on `node` and everything below it, parents first.
+void walk(SceneNode& node, const std::function<void(SceneNode&)>& visit);
+/// walk() over every root of the persistent and the active scene.
+void forEachNode(Engine& engine, const std::function<void(SceneNode&)>& visit);
+/// Puts every canvas of the engine's scenes in a window of `pixels`.
+void setWindowSize(Engine& engine, Vec2 pixels);
 
 } // namespace wf::test

@@ -28,19 +28,6 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{"16:9", {1920, 1080}}, {"20:9 sideways", {2400, 1080}}, {"3:4 upright", {1080, 1440}}};
 
-void walk(SceneNode& node, const std::function<void(SceneNode&)>& visit)
-{
-    visit(node);
-    for (std::size_t i = 0; i < node.childCount(); ++i) walk(*node.child(i), visit);
-}
-
-void forEachNode(Engine& engine, const std::function<void(SceneNode&)>& visit)
-{
-    for (Scene* scene : {&engine.persistentScene(), &engine.activeScene()}) {
-        for (std::size_t i = 0; i < scene->rootCount(); ++i) walk(*scene->root(i), visit);
-    }
-}
-
 bool overlap(const Rect& a, const Rect& b)
 {
     constexpr float kTouch = 0.5f; // buttons laid edge to edge are not overlapping
@@ -71,9 +58,7 @@ void expectEveryButtonFitsAndTakesItsPress(FrontendRig& rig, std::string_view ro
     const SceneNode& screenRoot = rig.node(root);
     SCOPED_TRACE(shape.name);
     std::vector<Shown> shown;
-    forEachNode(rig.engine, [&](SceneNode& n) {
-        if (auto* canvas = n.getComponent<Canvas>()) canvas->setWindowSize(shape.window);
-    });
+    setWindowSize(rig.engine, shape.window);
     forEachNode(rig.engine, [&](SceneNode& n) {
         auto* button = n.getComponent<ButtonWidget>();
         const bool control = std::find(controls.begin(), controls.end(), n.name()) != controls.end();
