@@ -1,16 +1,19 @@
 // How the three shipped jet skis ride, measured on the real gameplay scene: acceleration from
-// rest, the full-lock turning circle at top speed, a drop onto the water and a ramp jump. The
-// figures are printed with each case; the ranges are the feel the game is tuned for.
+// rest, the full-lock turning circle at top speed, a drop onto the water and a ramp jump, and
+// the wake each leaves at its top speed. The figures are printed with each case; the ranges
+// are the feel the game is tuned for.
 
 #include "game/jetski/JetSkiController.h"
 #include "game/jetski/RideRig.h"
 #include "platform/effects/ParticleSpray.h"
+#include "platform/effects/WakeTrail.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneNode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -167,6 +170,56 @@ TEST_P(JetSkiFeel, RidesLikeAJetSki)
     EXPECT_TRUE(j.flipFinishedInTheAir);
     for (const std::string& event : ramp.events) {
         EXPECT_EQ(event.find("Level Failed"), std::string::npos) << event << ": a straight jump lands safely";
+    }
+}
+
+/// The wake the jet ski leaves after 8 s of full throttle on open water: how far apart the
+/// outer edges of its two arms have grown, and its share of the wake's full size.
+struct Wake {
+    float speed = 0.0f;
+    float width = 0.0f;
+    float strength = 0.0f;
+};
+
+Wake wakeAtFullThrottle(RideRig& r)
+{
+    r.runFor(1.0f);
+    r.place(kOpenWater);
+    r.hold(1.0f, 0.0f);
+    r.runFor(8.0f);
+    const SceneNode* stern = r.root().findChild("Wake");
+    const auto* trail = stern ? stern->getComponent<WakeTrail>() : nullptr;
+    EXPECT_NE(trail, nullptr) << "the jet ski has no wake";
+    Wake w{r.speed(), 0.0f, trail ? trail->strength() : 0.0f};
+    if (!trail) return w;
+    // Each pair of points comes as the band, then the left arm, then the right arm.
+    int ribbon = 0;
+    Vec3 leftEdge{0.0f};
+    trail->forEachStretch([&](const WakeTrail::Section&, const WakeTrail::Section& newer) {
+        if (ribbon == 1) leftEdge = newer.left;
+        if (ribbon == 2) w.width = std::max(w.width, std::hypot(newer.right.x - leftEdge.x, newer.right.z - leftEdge.z));
+        ribbon = (ribbon + 1) % 3;
+    });
+    return w;
+}
+
+TEST(JetSkiWake, EachFasterModelLeavesAWiderWakeAtItsTopSpeed)
+{
+    std::vector<Wake> wakes;
+    for (const int model : {1, 2, 3}) {
+        RideRig r(model);
+        ASSERT_TRUE(r.loaded());
+        wakes.push_back(wakeAtFullThrottle(r));
+        const Wake& w = wakes.back();
+        std::printf("model %d: %.2f m/s (topSpeed %.1f), wake %.2f m wide at %.2f of its full size\n", model, w.speed,
+                    r.ski().topSpeed, w.width, w.strength);
+        EXPECT_NEAR(w.speed, r.ski().topSpeed, 0.1f * r.ski().topSpeed) << "model " << model << " not at top speed";
+        EXPECT_GT(w.width, 2.0f) << "model " << model << " leaves hardly any wake";
+    }
+    for (std::size_t i = 1; i < wakes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "model " << i + 1 << " against model " << i);
+        EXPECT_GT(wakes[i].strength, wakes[i - 1].strength + 0.05f);
+        EXPECT_GT(wakes[i].width, wakes[i - 1].width * 1.05f);
     }
 }
 
