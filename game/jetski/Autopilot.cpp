@@ -39,43 +39,7 @@ bool isPartOf(const SceneNode* n, const SceneNode& self)
     return false;
 }
 
-void surveyNode(const SceneNode& n, const SceneNode& self, std::vector<Handle<Collider>>& out)
-{
-    if (!n.activeSelf() || &n == &self) return;
-    const bool harmless = std::find(kHarmlessTags.begin(), kHarmlessTags.end(), n.tag()) != kHarmlessTags.end();
-    if (!harmless) {
-        for (std::size_t i = 0; i < n.componentCount(); ++i) {
-            auto* c = dynamic_cast<Collider*>(&n.component(i));
-            if (c && !c->isTrigger() && !isPartOf(&n, self)) out.emplace_back(*c);
-        }
-    }
-    for (std::size_t i = 0; i < n.childCount(); ++i) surveyNode(*n.child(i), self, out);
-}
-
 Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
-
-/// The collider's footprint on the water: centre, its node's level right and forward axes, and
-/// half extents along them. False for shapes the bot cannot size.
-bool footprint(const Collider& c, Vec3& centre, Vec3& right, Vec3& ahead, glm::vec2& half)
-{
-    const SceneNode& n = c.node();
-    centre = flat(n.transformPoint(c.center()));
-    ahead = flat(n.forward());
-    if (glm::length(ahead) < 1e-3f) ahead = flat(n.up());
-    ahead = glm::normalize(ahead);
-    right = Vec3{ahead.z, 0.0f, -ahead.x};
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        half = glm::vec2{box->size().x, box->size().z} * 0.5f;
-    } else if (const auto* ball = dynamic_cast<const SphereCollider*>(&c)) {
-        half = glm::vec2{ball->radius()};
-    } else if (const auto* pill = dynamic_cast<const CapsuleCollider*>(&c)) {
-        const float along = std::max(pill->height() * 0.5f - pill->radius(), 0.0f);
-        half = glm::vec2{pill->radius()} + glm::vec2{pill->direction() == 0 ? along : 0.0f, pill->direction() == 2 ? along : 0.0f};
-    } else {
-        return false;
-    }
-    return true;
-}
 
 /// Entry distance of the ray into the rectangle (slab test in its own frame), or infinity.
 float rayIntoRectangle(glm::vec2 from, glm::vec2 dir, glm::vec2 half)
@@ -97,6 +61,50 @@ float rayIntoRectangle(glm::vec2 from, glm::vec2 dir, glm::vec2 half)
 }
 
 } // namespace
+
+void Autopilot::surveyNode(const SceneNode& n, const SceneNode& self, std::vector<Obstacle>& out)
+{
+    if (!n.activeSelf() || &n == &self) return;
+    const bool harmless = std::find(kHarmlessTags.begin(), kHarmlessTags.end(), n.tag()) != kHarmlessTags.end();
+    if (!harmless) {
+        for (std::size_t i = 0; i < n.componentCount(); ++i) {
+            auto* c = dynamic_cast<Collider*>(&n.component(i));
+            if (!c || c->isTrigger() || isPartOf(&n, self)) continue;
+            // Shapes the bot cannot size (meshes) are left out.
+            if (dynamic_cast<const BoxCollider*>(c)) out.push_back({*c, Shape::Box});
+            else if (dynamic_cast<const SphereCollider*>(c)) out.push_back({*c, Shape::Sphere});
+            else if (dynamic_cast<const CapsuleCollider*>(c)) out.push_back({*c, Shape::Capsule});
+        }
+    }
+    for (std::size_t i = 0; i < n.childCount(); ++i) surveyNode(*n.child(i), self, out);
+}
+
+Autopilot::Footprint Autopilot::footprint(const Collider& c, Shape shape)
+{
+    // Its centre, its node's level right and forward axes, and half extents along them.
+    Footprint f{};
+    const SceneNode& n = c.node();
+    f.centre = flat(n.transformPoint(c.center()));
+    f.ahead = flat(n.forward());
+    if (glm::length(f.ahead) < 1e-3f) f.ahead = flat(n.up());
+    f.ahead = glm::normalize(f.ahead);
+    f.right = Vec3{f.ahead.z, 0.0f, -f.ahead.x};
+    switch (shape) {
+    case Shape::Box: {
+        const Vec3 size = static_cast<const BoxCollider&>(c).size();
+        f.half = glm::vec2{size.x, size.z} * 0.5f;
+        break;
+    }
+    case Shape::Sphere: f.half = glm::vec2{static_cast<const SphereCollider&>(c).radius()}; break;
+    case Shape::Capsule: {
+        const auto& pill = static_cast<const CapsuleCollider&>(c);
+        const float along = std::max(pill.height() * 0.5f - pill.radius(), 0.0f);
+        f.half = glm::vec2{pill.radius()} + glm::vec2{pill.direction() == 0 ? along : 0.0f, pill.direction() == 2 ? along : 0.0f};
+        break;
+    }
+    }
+    return f;
+}
 
 void Autopilot::survey(const Scene& scene, const SceneNode& self)
 {
@@ -136,14 +144,10 @@ float Autopilot::steer(const SceneNode& self, Vec3 aim, float speed)
     const float reach = std::min(distance, std::max(kMinReach, speed * kLookAheadSeconds));
 
     footprints_.clear();
-    for (const Handle<Collider>& handle : obstacles_) {
-        const Collider* c = handle.get();
+    for (const Obstacle& obstacle : obstacles_) {
+        const Collider* c = obstacle.collider.get();
         if (!c || !c->enabled() || !c->node().activeInHierarchy()) continue; // a barrel gone up
-        Footprint& f = footprints_.emplace_back();
-        if (!footprint(*c, f.centre, f.right, f.ahead, f.half)) {
-            footprints_.pop_back();
-            continue;
-        }
+        Footprint& f = footprints_.emplace_back(footprint(*c, obstacle.shape));
         f.half += glm::vec2{kClearance};
     }
 

@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace wf {
@@ -38,6 +39,13 @@ public:
     [[nodiscard]] std::size_t obstacleCount() const { return obstacles_.size(); }
 
 private:
+    /// The collider shapes the bot can size: told apart once, at the survey, not every frame.
+    enum class Shape : std::uint8_t { Box, Sphere, Capsule };
+    struct Obstacle {
+        Handle<Collider> collider;
+        Shape shape;
+    };
+
     /// An obstacle's footprint on the water this frame, widened by the clearance: centre, its
     /// level right and forward axes and half extents along them.
     struct Footprint {
@@ -47,11 +55,15 @@ private:
         glm::vec2 half;
     };
 
+    static void surveyNode(const SceneNode& n, const SceneNode& self, std::vector<Obstacle>& out);
+    /// The obstacle's footprint on the water where it is now, not yet widened.
+    static Footprint footprint(const Collider& c, Shape shape);
+
     /// Distance along `dir` from `from` to the first footprint its path meets, or `reach` when
     /// it meets none.
     [[nodiscard]] float clearRun(Vec3 from, Vec3 dir, float reach) const;
 
-    std::vector<Handle<Collider>> obstacles_;
+    std::vector<Obstacle> obstacles_;
     /// Where the obstacles are this frame, once for every heading of the fan; as long as
     /// obstacles_, so filling it allocates nothing.
     std::vector<Footprint> footprints_;

@@ -40,8 +40,8 @@ Quat blendTilt(Quat current, float heading, float pitch, float roll, float t)
 {
     const Quat level = eulerToQuat({0.0f, heading, 0.0f});
     const Quat tilt = lerpRotation(glm::inverse(level) * current, eulerToQuat({pitch, 0.0f, roll}), t);
-    const Vec3 e = quatToEuler(tilt);
-    return eulerToQuat({e.x, heading, e.z});
+    const Tilt e = tiltOf(tilt);
+    return eulerToQuat({e.pitch, heading, e.roll});
 }
 
 constexpr float kComputerThrottle = 0.8f;
@@ -144,7 +144,7 @@ void JetSkiController::onStart()
     SceneNode* spawn = gc ? gc->SpawnPositon.get() : nullptr;
     startingAngle = yawOf(spawn ? spawn->rotation() : node().rotation());
     Waypoint = engine().find(kFirstWaypoint);
-    ownHeading_ = yawOf(node().rotation());
+    holdHeading(yawOf(node().rotation()));
     if (!isAI && engine().options().autopilot) autopilot_.survey(engine().activeScene(), node());
 }
 
@@ -208,7 +208,7 @@ void JetSkiController::rideAutopilot()
     // careful rider does, to bring the hull level for the landing.
     if (inAir && isRealistic && !isRamp && rb) {
         const RigidBody& body = *rb;
-        const float pitch = deltaAngle(0.0f, quatToEuler(body.rotation()).x);
+        const float pitch = deltaAngle(0.0f, pitchOf(body.rotation()));
         const float pitchRate = glm::dot(body.angularVelocity(), rightOf(body.rotation()));
         moveHorizontal = std::clamp((kLandingPitch - pitch) * kPitchGain - pitchRate * kPitchDamping, -1.0f, 1.0f);
     }
@@ -276,7 +276,12 @@ Vec3 JetSkiController::thrustDirection() const
     if (isPlayersJetSki()) {
         if (const SceneNode* guide = gc->forceDirection.get()) return guide->forward();
     }
-    return forwardOf(eulerToQuat({0.0f, ownHeading_, 0.0f}));
+    return ownThrust_;
+}
+
+void JetSkiController::holdHeading(float degrees)
+{
+    ownThrust_ = forwardOf(eulerToQuat({0.0f, degrees, 0.0f}));
 }
 
 bool JetSkiController::isPlayersJetSki() const { return gc && gc->currentBoat.get() == &node(); }

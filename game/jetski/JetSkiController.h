@@ -192,6 +192,8 @@ private:
     void applyThrottle(float dt);
     void holdAttitude(float dt);
     [[nodiscard]] Vec3 thrustDirection() const;
+    /// Sets the heading (degrees) a computer rider pushes along.
+    void holdHeading(float degrees);
     [[nodiscard]] bool isPlayersJetSki() const;
     void splashDown();
     void crash();
@@ -206,9 +208,10 @@ private:
     void planeOnRamp(RigidBody& body) const;
     TimedSequence flip(Vec3 axis, int val);
 
-    /// Heading (degrees) a computer rider pushes along; held while airborne, as the gameplay
-    /// controller's guide is for the player.
-    float ownHeading_ = 0.0f;
+    /// Straight ahead at the heading a computer rider pushes along; held while airborne, as the
+    /// gameplay controller's guide is for the player. Read every frame, turned only on the
+    /// water's physics steps, so it is worked out there.
+    Vec3 ownThrust_{0.0f, 0.0f, 1.0f};
     Vec3 stuntAxis_{0.0f};
     /// Ramp surfaces being touched, and the speed and root height the hull met the first with.
     int rampContacts_ = 0;

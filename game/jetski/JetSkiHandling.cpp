@@ -33,7 +33,7 @@ void JetSkiController::onPhysicsStep()
     if (rampContacts_ > 0) planeOnRamp(*body);
     if (inAir) return;
     const Quat heading = eulerToQuat({0.0f, yawOf(body->rotation()), 0.0f});
-    ownHeading_ = yawOf(heading);
+    holdHeading(yawOf(heading));
 
     // Full lock is 1 whatever the source: a computer rider's steering reaches 3.
     const float steer = std::clamp(moveHorizontal, -1.0f, 1.0f);

@@ -120,6 +120,12 @@ struct EulerTerms {
     {
         return wrap360((gimbal() ? std::atan2(-m20, m00) : std::atan2(m02, m22)) * kRadToDegD);
     }
+    [[nodiscard]] float pitch() const
+    {
+        if (gimbal()) return wrap360(m12 < 0.0 ? 90.0 : -90.0);
+        return wrap360(std::atan2(-m12, std::hypot(m10, m11)) * kRadToDegD);
+    }
+    [[nodiscard]] float roll() const { return gimbal() ? 0.0f : wrap360(std::atan2(m10, m11) * kRadToDegD); }
 };
 
 /// False for the zero quaternion, which has no angles.
@@ -141,15 +147,25 @@ bool eulerTerms(Quat q, EulerTerms& t) {
 Vec3 quatToEuler(Quat q) {
     EulerTerms t{};
     if (!eulerTerms(q, t)) return Vec3{0.0f};
-    if (t.gimbal()) return {wrap360(t.m12 < 0.0 ? 90.0 : -90.0), t.yaw(), 0.0f};
-    return {wrap360(std::atan2(-t.m12, std::hypot(t.m10, t.m11)) * kRadToDegD), t.yaw(),
-            wrap360(std::atan2(t.m10, t.m11) * kRadToDegD)};
+    return {t.pitch(), t.yaw(), t.roll()};
 }
 
-// Headings are read every physics step: one arc tangent, not three and a square root.
+// Headings and hull attitudes are read every frame and step: only the angles used, each one
+// arc tangent, never the other two.
 float yawOf(Quat q) {
     EulerTerms t{};
     return eulerTerms(q, t) ? t.yaw() : 0.0f;
+}
+
+float pitchOf(Quat q) {
+    EulerTerms t{};
+    return eulerTerms(q, t) ? t.pitch() : 0.0f;
+}
+
+Tilt tiltOf(Quat q) {
+    EulerTerms t{};
+    if (!eulerTerms(q, t)) return {};
+    return {t.pitch(), t.roll()};
 }
 
 float yawOfDirection(Vec3 dir) {

@@ -97,6 +97,16 @@ inline Vec3 rightOf(Quat q) { return q * kVecRight; }
 /// Heading of `q`: its y Euler angle, in [0, 360).
 float yawOf(Quat q);
 
+/// The x Euler angle of `q` (nose down positive), bit for bit `quatToEuler(q).x`.
+float pitchOf(Quat q);
+
+/// The x and z Euler angles of `q`, bit for bit those of `quatToEuler(q)`, without the y turn.
+struct Tilt {
+    float pitch = 0.0f;
+    float roll = 0.0f;
+};
+Tilt tiltOf(Quat q);
+
 /// Heading of a direction, atan2(x, z) in degrees, in (-180, 180]; y is ignored.
 /// (0, 0, 1) is 0 and (1, 0, 0) is 90; a zero or vertical direction gives 0.
 float yawOfDirection(Vec3 dir);

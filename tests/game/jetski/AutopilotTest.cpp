@@ -4,6 +4,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneNode.h"
@@ -43,6 +45,15 @@ struct Course {
     }
 };
 
+void expectSwerve(float steer, bool swerves)
+{
+    if (swerves) {
+        EXPECT_GT(std::fabs(steer), 0.3f);
+    } else {
+        EXPECT_NEAR(steer, 0.0f, 1e-3f);
+    }
+}
+
 TEST(Autopilot, RidesForTheGateAndRoundWhatIsSolidOnItsLine)
 {
     struct Case {
@@ -63,13 +74,55 @@ TEST(Autopilot, RidesForTheGateAndRoundWhatIsSolidOnItsLine)
         SCOPED_TRACE(c.name);
         Course course;
         course.rockAt(c.rock, c.tag, c.trigger);
-        const float steer = course.steer();
-        if (c.swerves) {
-            EXPECT_GT(std::fabs(steer), 0.3f);
-        } else {
-            EXPECT_NEAR(steer, 0.0f, 1e-3f);
-        }
+        expectSwerve(course.steer(), c.swerves);
     }
+}
+
+/// A pill 10 m long and 1 m thick along its node's axis `direction`.
+void addPill(SceneNode& n, int direction)
+{
+    auto& pill = n.addComponent<CapsuleCollider>();
+    pill.setRadius(0.5f);
+    pill.setHeight(10.0f);
+    pill.setDirection(direction);
+}
+
+TEST(Autopilot, SizesEachShapeByItsOwnExtents)
+{
+    // Each lies with its centre 5.5 m to the side of the line at 12 m: only the ones whose
+    // extent (plus the clearance) reaches the line bend it.
+    struct Case {
+        const char* name;
+        void (*add)(SceneNode&);
+        bool swerves;
+    } cases[] = {
+        {"a ball", [](SceneNode& n) { n.addComponent<SphereCollider>().setRadius(1.3f); }, false},
+        {"a box wide across the line", [](SceneNode& n) { n.addComponent<BoxCollider>().setSize({10.0f, 1.0f, 2.0f}); }, true},
+        {"a box long along it", [](SceneNode& n) { n.addComponent<BoxCollider>().setSize({2.0f, 1.0f, 10.0f}); }, false},
+        {"a pill lying across the line", [](SceneNode& n) { addPill(n, 0); }, true},
+        {"a pill lying along it", [](SceneNode& n) { addPill(n, 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Course course;
+        SceneNode& thing = course.scene.createNode("Thing");
+        thing.setPosition({5.5f, 0.0f, 12.0f});
+        c.add(thing);
+        expectSwerve(course.steer(), c.swerves);
+    }
+}
+
+TEST(Autopilot, LeavesOutShapesItCannotSize)
+{
+    Course course;
+    course.rockAt({0.0f, 0.0f, 12.0f});
+    SceneNode& pier = course.scene.createNode("Pier");
+    pier.setPosition({0.0f, 0.0f, 20.0f});
+    pier.addComponent<MeshCollider>().setMesh({{-5, 0, 0}, {5, 0, 0}, {0, 0, 5}}, {0, 1, 2});
+    Autopilot bot;
+    bot.survey(course.scene, course.ski);
+    EXPECT_EQ(bot.obstacleCount(), 1u) << "the rock, and not the mesh";
+    EXPECT_GT(std::fabs(bot.steer(course.ski, {0.0f, 0.0f, 40.0f}, 16.0f)), 0.3f);
 }
 
 TEST(Autopilot, AnObstacleThatIsGoneNoLongerBendsTheLine)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace wf {
 namespace {
@@ -137,6 +138,31 @@ TEST(MathEuler, IsTheProductOfThreeAxisTurnsBitForBit) {
                 EXPECT_EQ(bits(eulerToQuat({x, y, z})), bits(product));
             }
         }
+    }
+}
+
+TEST(MathEuler, SingleAngleReadsAreThoseOfTheFullReadBitForBit) {
+    // Hull attitudes are read through these every frame, and replays depend on every bit:
+    // ordinary turns, the gimbal poles, non-unit and zero quaternions.
+    const float values[] = {-725.0f, -90.0f, -89.95f, -1e-5f, -0.0f, 0.0f, 33.3f, 90.0f, 135.0f, 270.0f, 359.99f};
+    std::vector<Quat> quats{Quat{0.0f, 0.0f, 0.0f, 0.0f}, Quat{3.0f, -1.0f, 2.0f, 0.5f}, Quat{1e-20f, 0.0f, 1e-20f, 0.0f}};
+    for (float x : values) {
+        for (float y : values) {
+            for (float z : values) {
+                quats.push_back(eulerToQuat({x, y, z}));
+                quats.push_back(eulerToQuat({x, y, z}) * 1.7f);
+            }
+        }
+    }
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    for (const Quat& q : quats) {
+        SCOPED_TRACE(glm::to_string(q));
+        const Vec3 all = quatToEuler(q);
+        const Tilt tilt = tiltOf(q);
+        EXPECT_EQ(bits(tilt.pitch), bits(all.x));
+        EXPECT_EQ(bits(tilt.roll), bits(all.z));
+        EXPECT_EQ(bits(pitchOf(q)), bits(all.x));
+        EXPECT_EQ(bits(yawOf(q)), bits(all.y));
     }
 }
 
