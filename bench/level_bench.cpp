@@ -1,13 +1,25 @@
 // Cost of a ridden level against the bare simulation library: level 2 of the game's own data
 // (a ramp, a stunt gate, the water) ridden by the autopilot from its start button to just after
-// its completion panel comes up, with 1, 4 or 8 computer riders, and beside it, in the same run, a
-// plain Bullet world built from the same bodies, shapes, masses, poses and axis locks where
-// every body floats and every jet ski is pushed along its heading. Both run the same number of
+// its completion panel comes up, with 1, 4 or 8 computer riders, and beside it, in the same run,
+// two plain Bullet worlds built from the same bodies, shapes, masses, poses and axis locks, where
+// every body floats on a plain spring and no game code runs. All three run the same number of
 // frames of 1/60 s in fixed steps of 0.02 s.
 //
-// Reports, per frame of the ride (event frames included): the game's time and the plain
-// world's, their ratio, and the allocations of each (our operator new and the library's own),
-// with the most any single frame made after the ride's first.
+// Two comparisons, kept apart:
+// - "bullet", the yardstick of the frame-cost target ("ratio"): every jet ski is pushed along
+//   its heading while afloat, so the riders go on in parallel rows and hardly meet (the one that
+//   heads for the ramp stalls at its foot).
+// - "steered" ("ratio_steered"), not that yardstick: every jet ski is pushed toward the level's
+//   gates in order, turned toward the next one with a plain yaw push, at the speed the game's
+//   throttle settles at, up a frictionless ramp (the game's hulls plane up it), so the riders
+//   converge on the same gates and meet as the game's do and the library faces comparable
+//   contacts. It shows how much of the gap is the library's own work on a busier world.
+//
+// Reports, per frame of the ride (event frames included): each world's time, the game's ratio to
+// each plain world, the library's own step (its internalSingleStepSimulation, timed through its
+// profiling hook; for the game this includes the collision callbacks the engine hands the
+// library) and its share of each world's time, and the allocations of each (our operator new and
+// the library's own), with the most any single frame made after the ride's first.
 //
 // The riders come from a copy of the data folder made in the temporary folder, where the
 // level's computer rider is repeated; the game's data is never touched.
@@ -16,6 +28,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "game/jetski/FloatingObject.h"
 #include "game/jetski/JetSkiController.h"
+#include "game/level/Checkpoint.h"
 #include "game/level/GameController.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneLoader.h"
@@ -33,6 +46,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <btBulletDynamicsCommon.h>
+#include <LinearMath/btQuickprof.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +54,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,6 +76,53 @@ using Clock = std::chrono::steady_clock;
 
 /// The library's allocations so far, process-wide: the plain world's are counted here too.
 std::uint64_t libraryCount(Engine& engine) { return engine.physics().stats().libraryAllocations; }
+
+// ------------------------------------------------------------------ the library's own step
+
+/// Seconds spent inside the library's step so far, process-wide, read through the library's
+/// profiling hook: its zone "internalSingleStepSimulation" (collision detection, the solver and
+/// integration; not the motion-state sync around it) when it is outermost, so a sweep or ray
+/// query the engine makes outside a step is not counted. Installed for the benchmark's run only.
+class LibraryStepClock {
+public:
+    LibraryStepClock() : previousEnter_(btGetCurrentEnterProfileZoneFunc()), previousLeave_(btGetCurrentLeaveProfileZoneFunc())
+    {
+        btSetCustomEnterProfileZoneFunc(&enter);
+        btSetCustomLeaveProfileZoneFunc(&leave);
+    }
+    ~LibraryStepClock()
+    {
+        btSetCustomEnterProfileZoneFunc(previousEnter_);
+        btSetCustomLeaveProfileZoneFunc(previousLeave_);
+    }
+    LibraryStepClock(const LibraryStepClock&) = delete;
+    LibraryStepClock& operator=(const LibraryStepClock&) = delete;
+
+    [[nodiscard]] static double seconds() { return seconds_; }
+
+private:
+    static void enter(const char* zone)
+    {
+        if (depth_++ == 0 && std::strcmp(zone, "internalSingleStepSimulation") == 0) {
+            timing_ = true;
+            start_ = Clock::now();
+        }
+    }
+    static void leave()
+    {
+        if (--depth_ == 0 && timing_) {
+            seconds_ += std::chrono::duration<double>(Clock::now() - start_).count();
+            timing_ = false;
+        }
+    }
+
+    btEnterProfileZoneFunc* previousEnter_;
+    btLeaveProfileZoneFunc* previousLeave_;
+    static inline int depth_ = 0;
+    static inline bool timing_ = false;
+    static inline Clock::time_point start_{};
+    static inline double seconds_ = 0.0;
+};
 
 // ------------------------------------------------------------------ the data copy
 
@@ -124,6 +186,7 @@ fs::path dataWithRiders(int riders, std::string& error)
 struct Figures {
     int frames = 0;
     double seconds = 0.0;
+    double librarySeconds = 0.0; ///< of `seconds`, inside the library's step
     std::uint64_t ours = 0;
     std::uint64_t library = 0;
     std::uint64_t worstFrame = 0; ///< most allocations (both kinds) of a frame after the first
@@ -171,6 +234,7 @@ struct Game {
         int after = -1;
         const std::uint64_t ours0 = bench::allocationCount();
         const std::uint64_t library0 = libraryCount();
+        const double stepping0 = LibraryStepClock::seconds();
         for (; f.frames < kMaxFrames && after < kFramesAfterCompletion; ++f.frames) {
             const std::uint64_t a = bench::allocationCount() + libraryCount();
             const auto t0 = Clock::now();
@@ -183,6 +247,7 @@ struct Game {
         }
         f.ours = bench::allocationCount() - ours0;
         f.library = libraryCount() - library0;
+        f.librarySeconds = LibraryStepClock::seconds() - stepping0;
         f.completed = after >= 0;
         return f;
     }
@@ -190,11 +255,21 @@ struct Game {
 
 // ------------------------------------------------------------------ the plain world
 
+/// How a plain world pushes its jet skis.
+enum class Push {
+    /// Along the heading each starts with: parallel rows that hardly meet.
+    Straight,
+    /// Toward the level's gates in order, each turned toward its next gate: they converge on the
+    /// same gates and meet, as the game's riders do.
+    ToTheGates,
+};
+
 /// The scene's bodies, colliders, masses, poses and axis locks as plain Bullet objects.
 class PlainWorld {
 public:
-    explicit PlainWorld(Engine& engine)
+    PlainWorld(Engine& engine, Push push) : push_(push)
     {
+        if (push_ == Push::ToTheGates) gatherGates(engine);
         world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &configuration_);
         world_->setGravity({0, -9.81f, 0});
         Scene& scene = engine.activeScene();
@@ -224,6 +299,7 @@ public:
         float pending = 0.0f;
         const std::uint64_t ours0 = bench::allocationCount();
         const std::uint64_t library0 = libraryCount();
+        const double stepping0 = LibraryStepClock::seconds();
         for (f.frames = 0; f.frames < frames; ++f.frames) {
             const std::uint64_t a = bench::allocationCount() + libraryCount();
             const auto t0 = Clock::now();
@@ -238,16 +314,28 @@ public:
         }
         f.ours = bench::allocationCount() - ours0;
         f.library = libraryCount() - library0;
+        f.librarySeconds = LibraryStepClock::seconds() - stepping0;
         return f;
     }
 
+    [[nodiscard]] std::size_t gateCount() const { return gates_.size(); }
+
 private:
     static constexpr float kStep = 0.02f;
+    /// The push along the heading, per unit of mass.
+    static constexpr float kPush = 6.0f;
+    /// The yaw push toward the next gate: the game's turn rate at full lock, the rate it works
+    /// toward it at, and the lock reached at a bearing of asin(1/3), as the riders steer.
+    static constexpr float kTurnRate = 1.8f;
+    static constexpr float kTurnResponse = 4.0f;
+    static constexpr float kSteerGain = 3.0f;
 
     struct Floating {
         btRigidBody* body;
         float mass;
         bool pushed;
+        float push; ///< the push's acceleration
+        std::size_t gate = 0; ///< the next gate it heads for
     };
     struct Follower {
         btCollisionObject* object;
@@ -326,7 +414,12 @@ private:
 
     void addStatic(const Collider& c)
     {
-        if (btCollisionShape* shape = makeShape(c)) addObject(*shape, colliderPose(c), c.isTrigger());
+        btCollisionShape* shape = makeShape(c);
+        if (!shape) return;
+        btCollisionObject& object = addObject(*shape, colliderPose(c), c.isTrigger());
+        // The game's hulls plane up a ramp instead of grinding on it; without that a plain push
+        // stalls on the ramp and every rider piles up behind it.
+        if (push_ == Push::ToTheGates && c.node().tag() == JetSkiController::kRampTag) object.setFriction(0.0f);
     }
 
     void addBody(const RigidBody& body)
@@ -352,9 +445,8 @@ private:
         else if (!kinematic) inertia = {mass * 0.1f, mass * 0.1f, mass * 0.1f};
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
         info.m_startWorldTransform = frame;
-        // The game divides velocity by (1 + drag × step) each step; the same decay per second.
-        info.m_linearDamping = 1.0f - std::pow(1.0f + body.drag() * kStep, -1.0f / kStep);
-        info.m_angularDamping = 1.0f - std::pow(1.0f + body.angularDrag() * kStep, -1.0f / kStep);
+        info.m_linearDamping = dampingPerSecond(body.drag());
+        info.m_angularDamping = dampingPerSecond(body.angularDrag());
         auto& rigid = rigids_.emplace_back(std::make_unique<btRigidBody>(info));
         const int k = body.constraints();
         rigid->setLinearFactor({(k & RigidBody::kFreezePositionX) ? 0.0f : 1.0f, (k & RigidBody::kFreezePositionY) ? 0.0f : 1.0f,
@@ -365,7 +457,20 @@ private:
         if (kinematic) rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (!body.useGravity()) rigid->setGravity({0, 0, 0});
         world_->addRigidBody(rigid.get());
-        if (!kinematic) floats_.push_back({rigid.get(), mass, n.getComponent<JetSkiController>() != nullptr});
+        if (!kinematic) {
+            const JetSkiController* rider = n.getComponent<JetSkiController>();
+            float push = kPush;
+            if (rider && push_ == Push::ToTheGates) {
+                // The speed the game's throttle settles at (thrust × step × 2 ÷ mass at its
+                // throttle drag), reached against this body's damping, so the riders meet at the
+                // game's speeds.
+                const float settles = rider->thrust * kStep * 2.0f / mass;
+                const float decay = -std::log(1.0f - dampingPerSecond(JetSkiController::kThrottleDrag));
+                rigid->setDamping(dampingPerSecond(JetSkiController::kThrottleDrag), rigid->getAngularDamping());
+                push = settles * decay;
+            }
+            floats_.push_back({rigid.get(), mass, rider != nullptr, push});
+        }
         for (const Collider* c : triggers) {
             if (btCollisionShape* shape = makeShape(*c)) {
                 const btTransform local = toFrame * colliderPose(*c);
@@ -375,20 +480,72 @@ private:
         compounds_.push_back(std::move(compound));
     }
 
-    /// Floats every body on the plane y = 0 and pushes the jet skis along their heading.
+    /// The game divides velocity by (1 + drag × step) each step; the library's damping for the
+    /// same decay per second.
+    static float dampingPerSecond(float drag) { return 1.0f - std::pow(1.0f + drag * kStep, -1.0f / kStep); }
+
+    /// The first gate's chain, as flat points, and how near a jet ski must come to pass one.
+    void gatherGates(const Engine& engine)
+    {
+        // Bounded, in case a chain loops back on itself.
+        for (const SceneNode* gate = engine.find(Checkpoint::kFirstName); gate && gates_.size() < 64;) {
+            gates_.emplace_back(gate->position().x, 0.0f, gate->position().z);
+            if (const auto* box = gate->getComponent<BoxCollider>()) gateReach_ = box->size().x * 0.5f;
+            const auto* checkpoint = gate->getComponent<Checkpoint>();
+            gate = checkpoint ? checkpoint->NextCheckPoint.get() : nullptr;
+        }
+    }
+
+    /// The jet ski's push toward its next gate and its yaw push toward it; false once it has
+    /// passed the last one.
+    bool pushToGate(Floating& f, const btTransform& t)
+    {
+        btVector3 to;
+        for (;; ++f.gate) {
+            if (f.gate >= gates_.size()) return false;
+            to = gates_[f.gate] - btVector3(t.getOrigin().x(), 0.0f, t.getOrigin().z());
+            if (to.length() > gateReach_) break;
+        }
+        to.normalize();
+        btVector3 ahead = t.getBasis().getColumn(2);
+        f.body->applyCentralForce(ahead * (f.push * f.mass));
+        ahead.setY(0.0f);
+        if (ahead.fuzzyZero()) return true;
+        // Positive when the gate lies to the right, as a positive yaw turns forward to the right.
+        const float sine = ahead.normalized().cross(to).y();
+        const float wanted = std::clamp(sine * kSteerGain, -1.0f, 1.0f) * kTurnRate;
+        const float inverseInertia = f.body->getInvInertiaDiagLocal().y();
+        if (inverseInertia > 0.0f) {
+            f.body->applyTorque({0.0f, kTurnResponse * (wanted - f.body->getAngularVelocity().y()) / inverseInertia, 0.0f});
+        }
+        return true;
+    }
+
+    /// Floats every body on the plane y = 0 and pushes the jet skis, along their heading or
+    /// toward the gates.
     void step()
     {
-        for (const Floating& f : floats_) {
+        for (Floating& f : floats_) {
             const btTransform& t = f.body->getWorldTransform();
             const float depth = 0.25f - t.getOrigin().y();
-            if (depth <= 0.0f) continue;
-            const float lift = std::min(depth * 4.0f, 2.0f) - 0.5f * f.body->getLinearVelocity().y();
-            f.body->applyCentralForce({0, 9.81f * f.mass * lift, 0});
-            if (f.pushed) f.body->applyCentralForce(t.getBasis().getColumn(2) * (6.0f * f.mass));
+            const bool afloat = depth > 0.0f;
+            if (afloat) {
+                const float lift = std::min(depth * 4.0f, 2.0f) - 0.5f * f.body->getLinearVelocity().y();
+                f.body->applyCentralForce({0, 9.81f * f.mass * lift, 0});
+            }
+            if (!f.pushed) continue;
+            // Toward the gates the push holds out of the water too, as the game's throttle does,
+            // so a jet ski rides up the ramp rather than sliding back off it.
+            if (push_ == Push::ToTheGates && pushToGate(f, t)) continue;
+            if (afloat || push_ == Push::ToTheGates) f.body->applyCentralForce(t.getBasis().getColumn(2) * (f.push * f.mass));
         }
         world_->stepSimulation(kStep, 0, kStep);
         for (const Follower& f : followers_) f.object->setWorldTransform(f.body->getWorldTransform() * f.local);
     }
+
+    Push push_;
+    std::vector<btVector3> gates_;
+    float gateReach_ = 8.0f;
 
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
@@ -409,6 +566,27 @@ private:
 
 // ------------------------------------------------------------------ the benchmark
 
+void add(Figures& total, const Figures& run)
+{
+    total.frames += run.frames;
+    total.seconds += run.seconds;
+    total.librarySeconds += run.librarySeconds;
+    total.ours += run.ours;
+    total.library += run.library;
+    total.worstFrame = std::max(total.worstFrame, run.worstFrame);
+}
+
+void report(benchmark::State& state, const std::string& name, const Figures& f)
+{
+    const auto perFrame = [&f](double total) { return total / std::max(f.frames, 1); };
+    state.counters[name + "_us"] = perFrame(f.seconds * 1e6);
+    state.counters[name + "_step_us"] = perFrame(f.librarySeconds * 1e6);
+    state.counters[name + "_step%"] = 100.0 * f.librarySeconds / std::max(f.seconds, 1e-12);
+    state.counters[name + "_new/f"] = perFrame(static_cast<double>(f.ours));
+    state.counters[name + "_lib/f"] = perFrame(static_cast<double>(f.library));
+    state.counters[name + "_worst"] = static_cast<double>(f.worstFrame);
+}
+
 void BM_LevelRide(benchmark::State& state)
 {
     const int riders = static_cast<int>(state.range(0));
@@ -418,48 +596,60 @@ void BM_LevelRide(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    const LibraryStepClock stepClock;
+    // The plain worlds run first and are gone before the game rides, so the blocks they take
+    // from the library's allocation hook are back for the game: the game's figures are those of
+    // a process with no plain world in it. A first ride, untimed, gives the ride's length.
+    int frames = 0;
+    {
+        Game g;
+        if (!g.open(data, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const Figures ride = g.ride();
+        if (!ride.completed) {
+            state.SkipWithError("the autopilot did not complete the level");
+            return;
+        }
+        frames = ride.frames;
+    }
     Figures game;
     Figures plain;
+    Figures steered;
     int bodies = 0;
+    std::size_t gates = 0;
     for (auto _ : state) {
         Game g;
         if (!g.open(data, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        // Built at the ride's first frame, from the bodies as the level has placed them.
-        PlainWorld world(*g.engine);
-        bodies = world.bodyCount();
+        {
+            // Built at the ride's first frame, from the bodies as the level has placed them.
+            PlainWorld straight(*g.engine, Push::Straight);
+            PlainWorld toGates(*g.engine, Push::ToTheGates);
+            bodies = straight.bodyCount();
+            gates = toGates.gateCount();
+            add(plain, straight.run(frames, *g.engine));
+            add(steered, toGates.run(frames, *g.engine));
+        }
         const Figures ride = g.ride();
-        if (!ride.completed) {
-            state.SkipWithError("the autopilot did not complete the level");
+        if (!ride.completed || ride.frames != frames) {
+            state.SkipWithError("the ride did not complete as the first one did");
             return;
         }
-        const Figures bare = world.run(ride.frames, *g.engine);
         state.SetIterationTime(ride.seconds);
-        game.frames += ride.frames;
-        game.seconds += ride.seconds;
-        game.ours += ride.ours;
-        game.library += ride.library;
-        game.worstFrame = std::max(game.worstFrame, ride.worstFrame);
-        plain.frames += bare.frames;
-        plain.seconds += bare.seconds;
-        plain.ours += bare.ours;
-        plain.library += bare.library;
-        plain.worstFrame = std::max(plain.worstFrame, bare.worstFrame);
+        add(game, ride);
     }
-    const auto perFrame = [](double total, int frames) { return total / std::max(frames, 1); };
-    state.counters["frames"] = perFrame(game.frames, static_cast<int>(state.iterations()));
+    state.counters["frames"] = static_cast<double>(game.frames) / std::max<double>(static_cast<double>(state.iterations()), 1.0);
     state.counters["bodies"] = bodies;
-    state.counters["game_us"] = perFrame(game.seconds * 1e6, game.frames);
-    state.counters["bullet_us"] = perFrame(plain.seconds * 1e6, plain.frames);
+    state.counters["gates"] = static_cast<double>(gates);
+    report(state, "game", game);
+    report(state, "bullet", plain);
+    report(state, "steered", steered);
     state.counters["ratio"] = game.seconds / std::max(plain.seconds, 1e-12);
-    state.counters["game_new/f"] = perFrame(static_cast<double>(game.ours), game.frames);
-    state.counters["game_lib/f"] = perFrame(static_cast<double>(game.library), game.frames);
-    state.counters["game_worst"] = static_cast<double>(game.worstFrame);
-    state.counters["bullet_new/f"] = perFrame(static_cast<double>(plain.ours), plain.frames);
-    state.counters["bullet_lib/f"] = perFrame(static_cast<double>(plain.library), plain.frames);
-    state.counters["bullet_worst"] = static_cast<double>(plain.worstFrame);
+    state.counters["ratio_steered"] = game.seconds / std::max(steered.seconds, 1e-12);
     std::error_code ec;
     fs::remove_all(data.parent_path(), ec);
 }
