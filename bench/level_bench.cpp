@@ -14,6 +14,8 @@
 //   throttle settles at, up a frictionless ramp (the game's hulls plane up it), so the riders
 //   converge on the same gates and meet as the game's do and the library faces comparable
 //   contacts. It shows how much of the gap is the library's own work on a busier world.
+//   "steered_passed" is how many of the "gates" its jet skis passed on average: all of them
+//   when the course is ridden as meant.
 //
 // Reports, per frame of the ride (event frames included): each world's time, the game's ratio to
 // each plain world, the library's own step (its internalSingleStepSimulation, timed through its
@@ -320,6 +322,20 @@ public:
 
     [[nodiscard]] std::size_t gateCount() const { return gates_.size(); }
 
+    /// Gates passed so far, on average over the pushed jet skis: shows the steered riders really
+    /// ride the course (all of it, `gateCount()`, by the ride's end) rather than piling up.
+    [[nodiscard]] double gatesPassed() const
+    {
+        double passed = 0.0;
+        int riders = 0;
+        for (const Floating& f : floats_) {
+            if (!f.pushed) continue;
+            passed += static_cast<double>(f.gate);
+            ++riders;
+        }
+        return riders > 0 ? passed / riders : 0.0;
+    }
+
 private:
     static constexpr float kStep = 0.02f;
     /// The push along the heading, per unit of mass.
@@ -619,6 +635,7 @@ void BM_LevelRide(benchmark::State& state)
     Figures steered;
     int bodies = 0;
     std::size_t gates = 0;
+    double gatesPassed = 0.0;
     for (auto _ : state) {
         Game g;
         if (!g.open(data, error)) {
@@ -633,6 +650,7 @@ void BM_LevelRide(benchmark::State& state)
             gates = toGates.gateCount();
             add(plain, straight.run(frames, *g.engine));
             add(steered, toGates.run(frames, *g.engine));
+            gatesPassed = toGates.gatesPassed();
         }
         const Figures ride = g.ride();
         if (!ride.completed || ride.frames != frames) {
@@ -645,6 +663,7 @@ void BM_LevelRide(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(game.frames) / std::max<double>(static_cast<double>(state.iterations()), 1.0);
     state.counters["bodies"] = bodies;
     state.counters["gates"] = static_cast<double>(gates);
+    state.counters["steered_passed"] = gatesPassed;
     report(state, "game", game);
     report(state, "bullet", plain);
     report(state, "steered", steered);
