@@ -9,8 +9,8 @@
 // - "bullet", the yardstick of the frame-cost target ("ratio"): every jet ski is pushed along
 //   its heading while afloat, so the riders go on in parallel rows and hardly meet (the one that
 //   heads for the ramp stalls at its foot).
-// - "steered" ("ratio_steered"), not that yardstick: every jet ski is pushed toward the level's
-//   gates in order, turned toward the next one with a plain yaw push, at the speed the game's
+// - "steered" ("ratio_steered"), not that yardstick: every jet ski is turned toward the level's
+//   gates in order with a plain yaw push and pushed along its heading, at the speed the game's
 //   throttle settles at, up a frictionless ramp (the game's hulls plane up it), so the riders
 //   converge on the same gates and meet as the game's do and the library faces comparable
 //   contacts. It shows how much of the gap is the library's own work on a busier world.
@@ -261,8 +261,8 @@ struct Game {
 enum class Push {
     /// Along the heading each starts with: parallel rows that hardly meet.
     Straight,
-    /// Toward the level's gates in order, each turned toward its next gate: they converge on the
-    /// same gates and meet, as the game's riders do.
+    /// Along the heading, each jet ski turned toward its next gate of the level's chain: they
+    /// converge on the same gates and meet, as the game's riders do.
     ToTheGates,
 };
 
@@ -512,7 +512,7 @@ private:
         }
     }
 
-    /// The jet ski's push toward its next gate and its yaw push toward it; false once it has
+    /// Pushes the jet ski along its heading and turns it toward its next gate; false once it has
     /// passed the last one.
     bool pushToGate(Floating& f, const btTransform& t)
     {
