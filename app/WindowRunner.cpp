@@ -5,6 +5,7 @@
 #include "app/Trace.h"
 #include "app/WindowGeometry.h"
 #include "app/WindowIcon.h"
+#include "platform/analytics/AnalyticsSinks.h"
 #include "platform/audio/openal/WindowAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
@@ -15,10 +16,31 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <tuple>
 
 namespace wf {
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WF_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define WF_LEAK_CHECKED 1
+#endif
+
+/// A played run's quit skips the teardown (see the end of WindowRunner::run()).
+#if defined(NDEBUG) && !defined(WF_LEAK_CHECKED)
+constexpr bool kQuickExit = true;
+#else
+constexpr bool kQuickExit = false;
+#endif
+
+} // namespace
 
 WindowRunner::WindowRunner(RunOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err)
@@ -122,14 +144,32 @@ int WindowRunner::run()
 
     engine.quit();
     trace.quit();
-    if (renderer.failed()) return refuseRun(err_, kExitUnavailable, "the renderer cannot draw (see the log above)");
-    if (options_.screenshot && !shotTaken) {
-        return refuseRun(err_, kExitCantCreate,
-                         shotError.empty() ? fmt::format("the run ended before {} s: no screenshot was written",
-                                                         options_.screenshotAt)
-                                           : shotError);
+    const int status = [&]() -> int {
+        if (renderer.failed()) return refuseRun(err_, kExitUnavailable, "the renderer cannot draw (see the log above)");
+        if (options_.screenshot && !shotTaken) {
+            return refuseRun(err_, kExitCantCreate,
+                             shotError.empty() ? fmt::format("the run ended before {} s: no screenshot was written",
+                                                             options_.screenshotAt)
+                                               : shotError);
+        }
+        return clock.anyLineFailed() ? kExitScriptErrors : kExitOk;
+    }();
+
+    // The quit ends the process here, skipping the teardown, and this is the only place that
+    // does. What the player keeps is on disk already: every store write was committed as it
+    // was made (the quit's own writes just above), the window's place is written, and the
+    // analytics reports still queued are written now. Taking down the scenes, the renderer,
+    // the GL context and the window, and the driver finishing a picture nobody will see,
+    // would only keep the player waiting. Builds with assertions or sanitizers tear it all
+    // down, so their leak checks see every object.
+    if (kQuickExit) {
+        engine.analytics().flush();
+        out_.flush();
+        err_.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
-    return clock.anyLineFailed() ? kExitScriptErrors : kExitOk;
+    return status;
 }
 
 } // namespace wf

@@ -31,7 +31,9 @@ public:
     /// Opens the window; false, with one line in `why`, when there is no display or no
     /// OpenGL 3.3 core context. Call before run().
     bool openWindow(std::string& why);
-    /// Plays in the opened window to the end; returns the exit status (ExitCode.h).
+    /// Plays in the opened window to the end; returns the exit status (ExitCode.h). A build
+    /// without assertions or sanitizers ends the process with that status instead, once what
+    /// the run wrote is on disk (the teardown is skipped: see the end of run()).
     int run();
 
     /// The window's size when it opens with no --size and nothing remembered, in screen units.

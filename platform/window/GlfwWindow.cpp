@@ -164,6 +164,13 @@ std::vector<WindowEvent> GlfwWindow::waitAndPoll(double seconds)
 
 bool GlfwWindow::closeRequested() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
 
+bool GlfwWindow::askedToClose()
+{
+    // The callbacks queue what comes in, so poll() still hands it to the loop.
+    glfwPollEvents();
+    return closeRequested();
+}
+
 void GlfwWindow::swapBuffers() { glfwSwapBuffers(window_); }
 
 Vec2 GlfwWindow::framebufferSize() const

@@ -62,6 +62,7 @@ public:
     [[nodiscard]] std::vector<WindowEvent> poll() override;
     [[nodiscard]] std::vector<WindowEvent> waitAndPoll(double seconds) override;
     [[nodiscard]] bool closeRequested() const override;
+    [[nodiscard]] bool askedToClose() override;
     void swapBuffers() override;
     [[nodiscard]] Vec2 framebufferSize() const override;
     [[nodiscard]] bool focused() const override;

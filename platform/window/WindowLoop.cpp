@@ -162,6 +162,9 @@ bool WindowLoop::turn(const Hooks& hooks)
     elapsed_ = end;
     if (audio_) audio_->update();
     const bool carryOn = !hooks.afterDraw || hooks.afterDraw();
+    // Closed while the frame was made: nobody will see it, and with a software renderer
+    // showing a picture costs as much as drawing it, so the quit does not wait for that.
+    if (window_.askedToClose()) return false;
     window_.swapBuffers();
     if (!carryOn || engine_.quitRequested()) return false;
 

@@ -26,7 +26,8 @@ void fitCanvasesToWindow(Engine& engine, Vec2 framebufferPixels);
 /// redrawn every tenth of a second without running a frame, with time spent so never
 /// reaching the game. Otherwise: controls into the engine's input (ControlMixer), canvases
 /// sized to the window, `beforeFrame`, the engine's frame (whose render hook draws), sound,
-/// `afterDraw`, the swap, then a wait for the engine's target frame rate.
+/// `afterDraw`, the swap, then a wait for the engine's target frame rate. A window asked to
+/// close while the frame was made ends the loop before the swap.
 ///
 /// While an ad covers the game (AdNetworks) the turn runs no engine frame: the game stands
 /// still under the ad card, sound is muted, the ad's clock moves (frameWithAds), and a click

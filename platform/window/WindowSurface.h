@@ -34,6 +34,9 @@ public:
     /// As poll(), but sleeps until something happens or `seconds` pass (while standing still).
     [[nodiscard]] virtual std::vector<WindowEvent> waitAndPoll(double seconds) = 0;
     [[nodiscard]] virtual bool closeRequested() const = 0;
+    /// Looks at the window system's events now, keeping them for the next poll, and says
+    /// whether the window has been asked to close (the loop asks before it shows a frame).
+    [[nodiscard]] virtual bool askedToClose() { return closeRequested(); }
     virtual void swapBuffers() = 0;
     /// The drawable size in pixels (what the canvases and the renderer use).
     [[nodiscard]] virtual Vec2 framebufferSize() const = 0;

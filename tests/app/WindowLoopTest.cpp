@@ -314,6 +314,15 @@ TEST_F(WindowLoopTest, EndsWhenTheGameQuitsOrAHookSaysSo)
     second.run({.afterDraw = [] { return false; }});
     EXPECT_EQ(second.framesRun(), 1);
     EXPECT_EQ(window.swaps, swapsBefore + 1) << "the last frame is still shown";
+
+    // Asked to close while a frame was made: the frame ran, but its picture is not shown.
+    Engine third;
+    third.log().setSink({});
+    WindowLoop closing(third, window, [this](int, int) { window.close = true; }, nullptr, {});
+    swapsBefore = window.swaps;
+    closing.run({});
+    EXPECT_EQ(closing.framesRun(), 1);
+    EXPECT_EQ(window.swaps, swapsBefore) << "no picture after the close";
 }
 
 } // namespace

@@ -3,18 +3,28 @@
 
 #include "AppTestSupport.h"
 #include "support/WakeflipProcess.h"
+#include "XHands.h"
 #include "XvfbDisplay.h"
+#include "platform/core/Log.h"
+#include "platform/store/SqliteStore.h"
+#include "save/ProgressKeys.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace wf {
 namespace {
@@ -275,6 +285,56 @@ TEST_F(WindowOnXvfb, WindowAndHeadlessReachTheSameState)
             ++at;
         }
     }
+}
+
+TEST_F(WindowOnXvfb, WhatARunWritesUpToItsQuitIsKept)
+{
+    WF_REQUIRE_XVFB(display);
+    Log log;
+    log.setSink({});
+    auto storeOf = [&](const std::string& user) { return SqliteStore::open(dir_.path() / user / "progress.db", log); };
+    // Connected first, so the display does not reset between the runs.
+    test::XHands hands(display->name());
+    ASSERT_TRUE(hands.ready());
+
+    // The consent answered in the very frame a script quits: both of its writes are kept.
+    const auto script = dir_.write("answer.txt", "0.5 click Consent/Dialog/Yes\n0.5 quit\n");
+    const Outcome answered = wakeflip(on(*display), withData({"--script", script.string(), "--trace"}, "scripted"));
+    ASSERT_EQ(answered.status, 0) << answered.err;
+    EXPECT_EQ(test::traceLines(answered.out).back().value("type", ""), "quit") << "the trace is whole";
+    {
+        const auto store = storeOf("scripted");
+        EXPECT_EQ(save::read(*store, save::kShowConsent), 1);
+        EXPECT_EQ(save::read(*store, save::kSetConsent), 1);
+    }
+
+    // A played run closed from its title bar, as a window manager asks: the progress and the
+    // window's place are both kept.
+    std::vector<std::string> env{"DISPLAY=" + display->name()};
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = test::spawnQuietly(
+        {WF_BINARY, "--data-dir", (dir_.path() / "played").string(), "--data-root", WF_DATA_ROOT, "--set", "EarnedCoins=4321"},
+        envp.data());
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3000 && !hands.showsWindowOf(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Into the splash, with the renderer's work behind it under way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool asked = hands.askToClose(pid);
+    if (!asked) ::kill(pid, SIGKILL);
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(asked) << "the window was on view";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(save::read(*storeOf("played"), save::kEarnedCoins), 4321);
+    std::istringstream kept(readWholeFile(dir_.path() / "played" / "window.txt"));
+    int x = -1, y = -1, width = 0, height = 0;
+    kept >> x >> y >> width >> height;
+    EXPECT_EQ((std::pair{width, height}), (std::pair{1280, 720})) << "window.txt";
 }
 
 TEST_F(WindowOnXvfb, SoundIsHeardThroughTheDevice)
