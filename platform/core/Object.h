@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <vector>
 
 namespace wf {
 
@@ -16,6 +17,35 @@ struct ObjectId {
     auto operator<=>(const ObjectId&) const = default;
 };
 
+class Object;
+
+namespace detail {
+
+struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+/// The process-wide object table. Main-thread only, like the rest of the engine.
+struct ObjectTable {
+    std::vector<ObjectSlot> slots;
+    std::vector<std::uint32_t> freeSlots;
+
+    ObjectId add(Object* object);
+    void remove(ObjectId id);
+};
+
+/// Built before any dynamic initialisation and never destroyed: objects with static storage
+/// may be made before, and outlive, any ordinary static.
+union ObjectTableStorage {
+    ObjectTable table;
+    constexpr ObjectTableStorage() : table() {}
+    ~ObjectTableStorage() {}
+};
+extern constinit ObjectTableStorage gObjectTable;
+
+} // namespace detail
+
 /// Base of everything a handle can point at (scene nodes and components).
 /// Registers itself in the process-wide object table for its lifetime; not copyable or movable,
 /// because handles name it by address through the table.
@@ -29,7 +59,14 @@ public:
     [[nodiscard]] ObjectId id() const { return id_; }
 
     /// The live object for an id, or nullptr once it is destroyed (or for a null id).
-    static Object* resolve(ObjectId id);
+    /// Inline: handles resolve on every use, many times a frame.
+    static Object* resolve(ObjectId id)
+    {
+        const auto& slots = detail::gObjectTable.table.slots;
+        if (id.isNull() || id.index >= slots.size()) return nullptr;
+        const detail::ObjectSlot& slot = slots[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
 
 protected:
     /// Retires the id early: handles stop resolving before the memory is released.
