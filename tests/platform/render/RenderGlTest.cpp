@@ -277,6 +277,28 @@ TEST_F(RenderGl, LowQualityDropsTheEffectsAndTheResolution)
     RadialBlur::setStrength(0.0f);
 }
 
+TEST_F(RenderGl, APixelBudgetDrawsTheWorldSmallerAndScalesItUpToTheWholeScreen)
+{
+    Camera& view = camera({0, 2, -5}, {10, 0, 0});
+    view.node().addComponent<MotionBlur>();
+    model("Barrel", {-1.2f, 0.3f, 0});
+    model("Buoy", {1.5f, 0.3f, 1});
+    renderer->setPixelBudget(0);
+    const Picture whole = draw(3);
+    EXPECT_EQ(renderer->stats().sceneWidth, kWidth);
+    renderer->setPixelBudget(kWidth * kHeight * 3 / 4);
+    const Picture budgeted = draw(3);
+    const RenderStats& stats = renderer->stats();
+    EXPECT_EQ(stats.sceneWidth, static_cast<int>(std::lround(kWidth * std::sqrt(0.75))));
+    EXPECT_EQ(stats.sceneHeight, static_cast<int>(std::lround(kHeight * std::sqrt(0.75))));
+    // The same picture, a little softer at the edges of things, over the whole screen: the
+    // top and right strips a picture drawn small and not scaled would leave are there too.
+    EXPECT_LT(budgeted.differing(whole, 0, 0, kWidth, kHeight, 40), kWidth * kHeight / 50);
+    EXPECT_LT(budgeted.differing(whole, 0, 0, kWidth, kHeight / 8, 40), kWidth * kHeight / 8 / 50);
+    EXPECT_LT(budgeted.differing(whole, kWidth * 7 / 8, 0, kWidth, kHeight, 40), kWidth * kHeight / 8 / 50);
+    EXPECT_GT(budgeted.differing(whole, 0, 0, kWidth, kHeight, 0), 0) << "it was drawn smaller";
+}
+
 TEST_F(RenderGl, AMotionBlurTrailsWhatMovesAndSettlesOnWhatStays)
 {
     Camera& view = camera({0, 2, -5}, {10, 0, 0});
