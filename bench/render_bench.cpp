@@ -8,8 +8,10 @@
 // With --png FILE the program instead writes one picture and exits, to look at what is timed:
 //   render_bench --png shot.png [--at SECONDS] [--level N] [--jetski N] [--quality Q]
 //                [--size WxH] [--scene N] [--data-root DIR] [--set KEY=VALUE]... [--list-ui]
+//                [--pixel-budget N]
 // (--list-ui also prints every interface image drawn, with its rectangle in canvas units, and
-// every model drawn with the node it comes from).
+// every model drawn with the node it comes from). --pixel-budget sets the renderer's, for the
+// benchmarks too: 0 draws the 3D picture at the full size; the sceneWidth column says which.
 
 #include "app/GameComposition.h"
 #include "app/SceneCatalog.h"
@@ -47,6 +49,7 @@ struct Setup {
     int level = 1;
     int jetski = 1;
     int quality = 1;
+    int pixelBudget = kDefaultPixelBudget;
     int width = 1280;
     int height = 720;
     double warmUp = 4.0;
@@ -84,6 +87,7 @@ struct Stage {
             return false;
         }
         renderer->setQuality(s.quality);
+        renderer->setPixelBudget(s.pixelBudget);
         run(s.warmUp);
         return true;
     }
@@ -149,6 +153,7 @@ void drawLevel(benchmark::State& state, int quality)
     const RenderStats& stats = stage.renderer->stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["sceneWidth"] = stats.sceneWidth;
     state.SetLabel(stage.gl->description());
 }
 
@@ -219,6 +224,7 @@ int main(int argc, char** argv)
         else if (arg == "--jetski" && hasValue) setup.jetski = std::atoi(argv[++i]);
         else if (arg == "--quality" && hasValue) setup.quality = std::atoi(argv[++i]);
         else if (arg == "--scene" && hasValue) setup.scene = std::atoi(argv[++i]);
+        else if (arg == "--pixel-budget" && hasValue) setup.pixelBudget = std::atoi(argv[++i]);
         else if (arg == "--data-root" && hasValue) setup.dataRoot = argv[++i];
         else if (arg == "--set" && hasValue && std::string_view(argv[i + 1]).find('=') != std::string_view::npos) {
             const std::string pair = argv[++i];

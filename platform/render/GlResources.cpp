@@ -243,6 +243,13 @@ void RenderTarget::bindColor(int unit) const
     glBindTexture(GL_TEXTURE_2D, color_);
 }
 
+void RenderTarget::repeat()
+{
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 TargetPair::~TargetPair()
 {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);

@@ -119,6 +119,8 @@ public:
     bool ensure(int width, int height, bool depth);
     void bind() const;
     void bindColor(int unit) const;
+    /// Reads of the colour picture wrap around instead of stopping at the edges.
+    void repeat();
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] std::uint32_t framebuffer() const { return fbo_; }

@@ -31,7 +31,9 @@ namespace wf {
 
 namespace {
 
-constexpr float kLowQualityScale = 0.6f;
+constexpr double kLowQualityScale = 0.6;
+/// The least a pixel budget scales a high-quality picture by.
+constexpr double kLeastBudgetScale = 0.8;
 constexpr int kPictureSize = 256;
 /// Time each frame gives the work still to do after it was drawn: a fraction of a frame at
 /// 60 fps, so the splash keeps its pace while the rest is built behind it.
@@ -76,6 +78,17 @@ void viewportAndScissor(const PixelRect& r)
 }
 
 } // namespace
+
+SceneSize sceneSizeFor(int framebufferWidth, int framebufferHeight, int quality, int pixelBudget)
+{
+    const double w = std::max(framebufferWidth, 1);
+    const double h = std::max(framebufferHeight, 1);
+    double scale = quality >= 1 ? 1.0 : kLowQualityScale;
+    if (quality >= 1 && pixelBudget > 0 && w * h > pixelBudget) {
+        scale = std::max(kLeastBudgetScale, std::sqrt(pixelBudget / (w * h)));
+    }
+    return {std::max(1, static_cast<int>(std::lround(w * scale))), std::max(1, static_cast<int>(std::lround(h * scale)))};
+}
 
 struct Renderer::Impl {
     explicit Impl(Engine& e) : engine(e) {}
@@ -124,6 +137,7 @@ struct Renderer::Impl {
     SlicedWork work;
     long long framesDrawn = 0;
     int quality = 1;
+    int pixelBudget = kDefaultPixelBudget;
     bool ready = false;
     /// A step failed: it has logged why, and nothing more is drawn.
     bool failed = false;
@@ -242,7 +256,7 @@ int Renderer::Impl::warmUp(const std::vector<std::string>& variants)
 
 void Renderer::setQuality(int quality) { impl_->quality = std::clamp(quality, 0, 1); }
 int Renderer::quality() const { return impl_->quality; }
-float Renderer::resolutionScale() const { return impl_->quality >= 1 ? 1.0f : kLowQualityScale; }
+void Renderer::setPixelBudget(int pixels) { impl_->pixelBudget = pixels; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 bool Renderer::failed() const { return impl_->failed; }
 bool Renderer::prepared() const { return impl_->work.done(); }
@@ -481,9 +495,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
     s.syncCanvasSizes(framebufferWidth, framebufferHeight);
     if (!s.wantedPictures.empty()) s.makePictures();
 
-    const float scale = resolutionScale();
-    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferWidth) * scale)));
-    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferHeight) * scale)));
+    const auto [sw, sh] = sceneSizeFor(framebufferWidth, framebufferHeight, s.quality, s.pixelBudget);
     s.stats.sceneWidth = sw;
     s.stats.sceneHeight = sh;
     const Vec2 fb{static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight)};

@@ -17,9 +17,19 @@ struct RenderStats {
     int culled = 0;
     std::size_t triangles = 0;
     std::size_t particles = 0;
-    int sceneWidth = 0;  ///< the 3D picture's resolution after the quality's scale
+    int sceneWidth = 0;  ///< the 3D picture's resolution (sceneSizeFor)
     int sceneHeight = 0;
 };
+
+/// The 3D picture's size in pixels for a framebuffer, quality and pixel budget (0: none).
+struct SceneSize {
+    int width = 1;
+    int height = 1;
+};
+/// 1.5 million pixels: a 1600 x 900 screen is drawn whole, a 1920 x 1080 one has its 3D
+/// picture at 85 % of its width and height, 2560 x 1440 at 80 %.
+inline constexpr int kDefaultPixelBudget = 1'500'000;
+[[nodiscard]] SceneSize sceneSizeFor(int framebufferWidth, int framebufferHeight, int quality, int pixelBudget);
 
 /// Draws the engine's scenes each frame: every enabled camera into its viewport (sky, lit
 /// models, water, particles, sprites; the radial and motion blur of its node), the screen
@@ -28,7 +38,10 @@ struct RenderStats {
 ///
 /// Quality: 1 (high, the default) draws the 3D picture at full resolution with the post
 /// effects; 0 (low) turns the post effects off and draws the 3D picture at 60 % resolution
-/// (the interface stays sharp). Other values are clamped to 0..1.
+/// (the interface stays sharp). Other values are clamped to 0..1. At high quality a screen
+/// of more pixels than the pixel budget has its 3D picture drawn at the budget (never below
+/// 80 % of the screen's width and height) and scaled up under the full-resolution interface:
+/// see sceneSizeFor().
 ///
 /// Every call needs the same OpenGL context current: 3.3 core (or ES 3 / WebGL 2, the
 /// shaders adjust). draw() renders into the framebuffer bound when it is called (0 for a
@@ -60,8 +73,9 @@ public:
 
     void setQuality(int quality);
     [[nodiscard]] int quality() const;
-    /// The resolution scale of the 3D picture at the current quality.
-    [[nodiscard]] float resolutionScale() const;
+    /// Pixels the 3D picture may have at high quality (kDefaultPixelBudget); 0 or less draws
+    /// it at the screen's resolution whatever its size.
+    void setPixelBudget(int pixels);
 
     /// Where label fonts are looked for (by default Debian's DejaVu folder).
     void setFontFolders(std::vector<std::filesystem::path> folders);

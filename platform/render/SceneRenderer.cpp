@@ -107,6 +107,34 @@ ParticleLook particleLookFor(std::string_view material)
     return {false, 0.8f, 0.75f};
 }
 
+bool paintCloudLattice(RenderTarget& lattice, Log& log)
+{
+    // Painted by the driver that draws the sky, so the clouds keep the shapes its sines gave.
+    constexpr int kLattice = 256;
+    ShaderProgram paint;
+    if (!paint.build("sky noise", shaders::kScreenVertex, shaders::kSkyNoiseFragment, log)) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    const bool made = lattice.ensure(kLattice, kLattice, false);
+    if (made) {
+        lattice.repeat();
+        lattice.bind();
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        paint.use();
+        GLuint vertexArray = 0;
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDeleteVertexArrays(1, &vertexArray);
+    } else {
+        log.write("Renderer: the sky's noise lattice could not be made");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return made;
+}
+
 SceneRenderer::SceneRenderer(Log& log) : log_(log), meshes_(log) {}
 
 bool SceneRenderer::initialise()
@@ -118,7 +146,7 @@ bool SceneRenderer::initialise()
     if (!ok) return false;
     sprites_.create({3, 2, 4, 2});
     glGenVertexArrays(1, &emptyVao_);
-    return true;
+    return paintCloudLattice(cloudLattice_, log_);
 }
 
 void SceneRenderer::setWaterTexture(const Image& water)
@@ -150,6 +178,8 @@ void SceneRenderer::drawSky(const CameraView& view, const SkyLook& sky, float ti
     skyProgram_.set("uEye", view.position);
     skyProgram_.set("uTime", time);
     skyProgram_.set("uCloudCover", sky.cloudCover);
+    skyProgram_.set("uNoise", 0);
+    cloudLattice_.bindColor(0);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;

@@ -28,6 +28,11 @@ struct ParticleLook {
 /// soft white water.
 [[nodiscard]] ParticleLook particleLookFor(std::string_view material);
 
+/// Makes `lattice` the 256 x 256 lattice of the sky's cloud noise (shaders::kSkyNoiseFragment),
+/// painted by the current context's driver and read repeating; leaves the bound framebuffer
+/// as it was. False, after a log line, if the driver cannot.
+[[nodiscard]] bool paintCloudLattice(RenderTarget& lattice, Log& log);
+
 /// Counts of the last view drawn.
 struct ViewStats {
     int drawCalls = 0;
@@ -84,6 +89,7 @@ private:
     ShaderProgram skyProgram_;
     ShaderProgram spriteProgram_;
     Texture waterTexture_;
+    RenderTarget cloudLattice_;
     QuadStream sprites_;
     std::uint32_t emptyVao_ = 0;
     std::vector<float> spriteVertices_;

@@ -28,14 +28,36 @@ namespace {
     "    c += uSunColor * (0.18 * s6 + 0.35 * s24 * s24);\n"                                      \
     "    return c;\n"                                                                             \
     "}\n"                                                                                         \
+    "float fogShare(float dist) {\n"                                                              \
+    "    float thick = uFogDensity * dist;\n"                                                     \
+    "    return 1.0 - exp(-thick * thick);\n"                                                     \
+    "}\n"                                                                                         \
+    "vec3 fogColor(vec3 dir) {\n"                                                                 \
+    "    dir.y = max(dir.y, 0.0) * 0.5 + 0.001;\n"                                                \
+    "    return skyGradient(normalize(dir));\n"                                                   \
+    "}\n"                                                                                         \
+    "vec3 applyFogAlong(vec3 color, vec3 dir, float dist) {\n"                                   \
+    "    return mix(color, fogColor(dir), fogShare(dist));\n"                                     \
+    "}\n"                                                                                         \
     "vec3 applyFog(vec3 color, vec3 worldPos, vec3 eye) {\n"                                      \
     "    vec3 toPoint = worldPos - eye;\n"                                                        \
     "    float dist = length(toPoint);\n"                                                         \
-    "    float thick = uFogDensity * dist;\n"                                                     \
-    "    float f = 1.0 - exp(-thick * thick);\n"                                                  \
-    "    vec3 dir = toPoint / max(dist, 1e-4);\n"                                                 \
-    "    dir.y = max(dir.y, 0.0) * 0.5 + 0.001;\n"                                                \
-    "    return mix(color, skyGradient(normalize(dir)), f);\n"                                    \
+    "    return applyFogAlong(color, toPoint / max(dist, 1e-4), dist);\n"                         \
+    "}\n"
+
+// A value per lattice point of the clouds' noise.
+#define WF_LATTICE_HASH "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n"
+
+// Value noise eased between lattice points, the points' values read from the lattice painted
+// with WF_LATTICE_HASH: one filtered read at the eased position blends the four corners with
+// the eased weights, where working out each corner's hash took a sine.
+#define WF_CLOUD_NOISE                                                                            \
+    "uniform sampler2D uNoise;\n"                                                                 \
+    "float noise(vec2 p) {\n"                                                                     \
+    "    vec2 i = floor(p);\n"                                                                    \
+    "    vec2 u = p - i;\n"                                                                       \
+    "    u = u * u * (3.0 - 2.0 * u);\n"                                                          \
+    "    return textureLod(uNoise, (i + u + 0.5) * (1.0 / 256.0), 0.0).r;\n"                      \
     "}\n"
 
 } // namespace
@@ -143,11 +165,13 @@ void main() {
     vec4 t1 = texture(uWaterTexture, uv);
     // A second, larger layer drifting against the first, moved by the same scroller.
     vec4 t2 = texture(uWaterTexture, uv * 0.37 + vec2(0.31, 0.67) - uTextureOffset * 1.5);
-    float dist = length(vWorld - uEye);
+    // One distance serves the detail, the view direction and the fog.
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
     float detail = 1.0 - smoothstep(60.0, 420.0, dist);
     vec3 bump = vec3(t1.r + t2.r - 1.0, 0.0, t1.g + t2.g - 1.0);
     vec3 n = normalize(vNormal + bump * 0.45 * detail);
-    vec3 v = normalize(uEye - vWorld);
     float grazing = 1.0 - max(dot(n, v), 0.0);
     float grazing2 = grazing * grazing;
     float fresnel = 0.03 + 0.97 * grazing2 * grazing2 * grazing;
@@ -162,7 +186,7 @@ void main() {
     c += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * (0.15 + 2.0 * fresnel);
     float foam = smoothstep(0.55, 0.9, t1.b * t2.b * 1.7) * detail;
     c = mix(c, vec3(0.9, 0.95, 1.0), foam * 0.35);
-    fragColor = vec4(applyFog(c, vWorld, uEye), 1.0);
+    fragColor = vec4(applyFogAlong(c, -v, dist), 1.0);
 }
 )";
 
@@ -175,20 +199,13 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = WF_SKY_CHUNK R"(
+const char* const kSkyFragment = WF_SKY_CHUNK WF_CLOUD_NOISE R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
 uniform float uTime;
 uniform float uCloudCover;
 in vec2 vNdc;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
 float fbm(vec2 p) {
     float sum = 0.0;
     float amplitude = 0.5;
@@ -216,7 +233,21 @@ void main() {
 }
 )";
 
-const char* const kSpriteVertex = R"(
+const char* const kSkyNoiseFragment = WF_LATTICE_HASH R"(
+out vec4 fragColor;
+void main() {
+    // Texel k holds lattice point k, or k - 256 from 128 on: read repeating, the points
+    // -128..127 the sky reaches are the ones its sines always gave.
+    vec2 i = floor(gl_FragCoord.xy);
+    i -= step(128.0, i) * 256.0;
+    fragColor = vec4(hash(i), 0.0, 0.0, 1.0);
+}
+)";
+
+const char* const kLatticeHash = WF_LATTICE_HASH;
+const char* const kCloudNoise = WF_CLOUD_NOISE;
+
+const char* const kSpriteVertex = WF_SKY_CHUNK R"(
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
@@ -224,30 +255,34 @@ layout(location = 3) in vec2 aSize;
 uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uEye;
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorld;
+out vec4 vFog;
 void main() {
     vec3 world = aCenter + (aCorner.x * aSize.x * uRight + aCorner.y * aSize.y * uUp) * 0.5;
     vCorner = aCorner;
     vColor = aColor;
-    vWorld = world;
+    // The fog at the corners: a sprite is small against the fog's reach, and its pixels pile
+    // up where sprays overlap, so they only blend.
+    vec3 toPoint = world - uEye;
+    float dist = length(toPoint);
+    vFog = vec4(fogColor(toPoint / max(dist, 1e-4)), fogShare(dist));
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-const char* const kSpriteFragment = WF_SKY_CHUNK R"(
-uniform vec3 uEye;
+const char* const kSpriteFragment = R"(
 uniform float uSoftness;
 in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorld;
+in vec4 vFog;
 out vec4 fragColor;
 void main() {
     float r = length(vCorner);
     float a = 1.0 - smoothstep(1.0 - uSoftness, 1.0, r);
     if (a <= 0.0) discard;
-    fragColor = vec4(applyFog(vColor.rgb, vWorld, uEye), vColor.a * a);
+    fragColor = vec4(mix(vColor.rgb, vFog.rgb, vFog.a), vColor.a * a);
 }
 )";
 

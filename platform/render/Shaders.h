@@ -11,7 +11,14 @@ extern const char* const kMeshFragment;
 extern const char* const kWaterVertex;
 extern const char* const kWaterFragment;
 extern const char* const kSkyVertex;
+/// Reads its clouds' noise (kCloudNoise) from the 256 x 256 lattice kSkyNoiseFragment paints
+/// with kLatticeHash, repeating.
 extern const char* const kSkyFragment;
+extern const char* const kSkyNoiseFragment;
+/// `float hash(vec2)`: a lattice point's value, 0..1.
+extern const char* const kLatticeHash;
+/// `float noise(vec2)` over the lattice bound as `uNoise`.
+extern const char* const kCloudNoise;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 /// Full-screen passes share the vertex stage; it makes one big triangle from gl_VertexID.

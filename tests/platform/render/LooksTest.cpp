@@ -1,11 +1,12 @@
 // The renderer's choices that need no graphics context: textures made in code, sprite styles,
-// post-effect strengths and where the ad card puts its buttons.
+// post-effect strengths, the 3D picture's size and where the ad card puts its buttons.
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/AdOverlay.h"
 #include "platform/render/PostEffects.h"
 #include "platform/render/ProceduralTextures.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiSprites.h"
 
@@ -135,6 +136,30 @@ TEST(PostEffectStrength, TheSmearKeepsAboutThreeHundredSixtyLinesAtAnySize)
     for (const auto& [height, divisor] : cases) {
         SCOPED_TRACE(height);
         EXPECT_EQ(smearDivisor(height), divisor);
+    }
+}
+
+TEST(SceneSize, HighQualityKeepsToThePixelBudgetNeverBelowFourFifths)
+{
+    const struct {
+        int width, height, quality, budget;
+        SceneSize expected;
+    } cases[] = {
+        {1280, 720, 1, kDefaultPixelBudget, {1280, 720}},
+        {1600, 900, 1, kDefaultPixelBudget, {1600, 900}},     // within the budget: whole
+        {1920, 1080, 1, kDefaultPixelBudget, {1633, 919}},    // the budget, the shape kept
+        {1080, 2400, 1, kDefaultPixelBudget, {864, 1920}},    // a tall phone: four fifths at least
+        {2560, 1440, 1, kDefaultPixelBudget, {2048, 1152}},
+        {1920, 1080, 1, 0, {1920, 1080}},                     // no budget
+        {1920, 1080, 0, kDefaultPixelBudget, {1152, 648}},    // low quality: its own 60 %
+        {1920, 1080, 0, 0, {1152, 648}},
+        {0, -5, 1, kDefaultPixelBudget, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " quality " << c.quality << " budget " << c.budget);
+        const SceneSize size = sceneSizeFor(c.width, c.height, c.quality, c.budget);
+        EXPECT_EQ(size.width, c.expected.width);
+        EXPECT_EQ(size.height, c.expected.height);
     }
 }
 

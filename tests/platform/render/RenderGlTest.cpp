@@ -15,6 +15,8 @@
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Shaders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
@@ -275,6 +277,28 @@ TEST_F(RenderGl, LowQualityDropsTheEffectsAndTheResolution)
     RadialBlur::setStrength(0.0f);
 }
 
+TEST_F(RenderGl, APixelBudgetDrawsTheWorldSmallerAndScalesItUpToTheWholeScreen)
+{
+    Camera& view = camera({0, 2, -5}, {10, 0, 0});
+    view.node().addComponent<MotionBlur>();
+    model("Barrel", {-1.2f, 0.3f, 0});
+    model("Buoy", {1.5f, 0.3f, 1});
+    renderer->setPixelBudget(0);
+    const Picture whole = draw(3);
+    EXPECT_EQ(renderer->stats().sceneWidth, kWidth);
+    renderer->setPixelBudget(kWidth * kHeight * 3 / 4);
+    const Picture budgeted = draw(3);
+    const RenderStats& stats = renderer->stats();
+    EXPECT_EQ(stats.sceneWidth, static_cast<int>(std::lround(kWidth * std::sqrt(0.75))));
+    EXPECT_EQ(stats.sceneHeight, static_cast<int>(std::lround(kHeight * std::sqrt(0.75))));
+    // The same picture, a little softer at the edges of things, over the whole screen: the
+    // top and right strips a picture drawn small and not scaled would leave are there too.
+    EXPECT_LT(budgeted.differing(whole, 0, 0, kWidth, kHeight, 40), kWidth * kHeight / 50);
+    EXPECT_LT(budgeted.differing(whole, 0, 0, kWidth, kHeight / 8, 40), kWidth * kHeight / 8 / 50);
+    EXPECT_LT(budgeted.differing(whole, kWidth * 7 / 8, 0, kWidth, kHeight, 40), kWidth * kHeight / 8 / 50);
+    EXPECT_GT(budgeted.differing(whole, 0, 0, kWidth, kHeight, 0), 0) << "it was drawn smaller";
+}
+
 TEST_F(RenderGl, AMotionBlurTrailsWhatMovesAndSettlesOnWhatStays)
 {
     Camera& view = camera({0, 2, -5}, {10, 0, 0});
@@ -392,6 +416,68 @@ TEST_F(RenderGl, ASheetDrawnOverItsCoveredTilesIsTheSheetDrawnWhole)
     const Picture whole = laid(false);
     EXPECT_EQ(laid(true).differing(whole, 0, 0, kWidth, kHeight, 1), 0);
     EXPECT_GT(whole.distinctColours(), 50u) << "the drops show";
+}
+
+TEST_F(RenderGl, CloudNoiseReadFromTheLatticeIsTheNoiseOfItsSines)
+{
+    RenderTarget lattice;
+    ASSERT_TRUE(paintCloudLattice(lattice, engine.log()));
+    // The noise both ways side by side: red from the lattice, green from the sines at each of
+    // the four corners, as the sky worked it out before.
+    const std::string fragment = std::string(shaders::kLatticeHash) + shaders::kCloudNoise + R"(
+uniform vec2 uOrigin;
+uniform float uStep;
+out vec4 fragColor;
+float sines(vec2 p) {
+    vec2 i = floor(p);
+    vec2 u = p - i;
+    u = u * u * (3.0 - 2.0 * u);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+void main() {
+    vec2 p = uOrigin + floor(gl_FragCoord.xy) * uStep;
+    fragColor = vec4(noise(p), sines(p), 0.0, 1.0);
+}
+)";
+    ShaderProgram both;
+    ASSERT_TRUE(both.build("noise both ways", shaders::kScreenVertex, fragment, engine.log()));
+    constexpr int kSize = 128;
+    const struct {
+        glm::vec2 origin;
+        float step;
+        const char* where;
+    } cases[] = {
+        {{-1.7f, -2.3f}, 0.031f, "within a few cells, where the easing shows"},
+        {{-127.9f, -127.6f}, 1.99f, "across all the lattice the sky reaches, both signs"},
+        {{-128.0f, 122.9f}, 0.031f, "the far corners, where the lattice's halves meet"},
+    };
+    for (const auto& c : cases) {
+        RenderTarget out;
+        ASSERT_TRUE(out.ensure(kSize, kSize, false));
+        out.bind();
+        both.use();
+        both.set("uNoise", 0);
+        both.set("uOrigin", c.origin);
+        both.set("uStep", c.step);
+        lattice.bindColor(0);
+        GLuint vertexArray = 0;
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDeleteVertexArrays(1, &vertexArray);
+        std::vector<std::uint8_t> pixels(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int worst = 0;
+        std::set<int> values;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            worst = std::max(worst, std::abs(pixels[i] - pixels[i + 1]));
+            values.insert(pixels[i]);
+        }
+        EXPECT_LE(worst, 2) << c.where;
+        EXPECT_GT(values.size(), 100u) << c.where << ": the noise varies";
+    }
 }
 
 TEST_F(RenderGl, ASecondCameraDrawsIntoItsViewport)
