@@ -25,6 +25,7 @@ void AdsManager::ShowAdmobInterstitial(int sceneIndex)
 {
     AdMobInterstitial* current = interstitial.get();
     if (current && current->isLoaded()) {
+        if (interstitialHeldBack(sceneIndex)) return;
         current->show();
         adfail = false;
         return;
