@@ -185,6 +185,14 @@ float oneLine(std::string_view text, const PixelBox& box, float pixels, float sh
     return std::min(pixels, share * box.width / (0.7f * static_cast<float>(std::max<std::size_t>(text.size(), 1))));
 }
 
+float brandPixels(FontCache& fonts, std::string_view brand, const PixelBox& box, float pixels)
+{
+    return adBrandPixels(brand, box, pixels, [&](float size) -> const GlyphAtlas* {
+        const BakedFont* font = fonts.get("DejaVuSans-Bold", size);
+        return font ? font->atlas.get() : nullptr;
+    });
+}
+
 void drawActionButton(UiBatch& batch, FontCache& fonts, std::string_view text, const PixelBox& box, glm::vec4 accent)
 {
     batch.rect(box, shade(accent, 1.15f), shade(accent, 0.8f), 0.5f * box.height, std::max(1.0f, 0.05f * box.height));
@@ -192,6 +200,18 @@ void drawActionButton(UiBatch& batch, FontCache& fonts, std::string_view text, c
 }
 
 } // namespace
+
+float adBrandPixels(std::string_view brand, const PixelBox& box, float pixels,
+                    const std::function<const GlyphAtlas*(float)>& boldAt)
+{
+    // oneLine()'s estimate first; then smaller until the real layout agrees.
+    pixels = oneLine(brand, box, pixels);
+    for (int step = 0; step < 12; ++step, pixels *= 0.92f) {
+        const GlyphAtlas* atlas = boldAt(pixels);
+        if (!atlas || layoutText(*atlas, brand, box, TextAlignment::MiddleLeft).lines.size() <= 1) break;
+    }
+    return pixels;
+}
 
 void drawAdOverlay(const AdOnScreen& ad, Vec2 framebuffer, UiBatch& batch, FontCache& fonts)
 {
@@ -203,7 +223,8 @@ void drawAdOverlay(const AdOnScreen& ad, Vec2 framebuffer, UiBatch& batch, FontC
     batch.rect(l.card, palette.ground, shade(palette.ground, 0.9f), h * 0.05f, std::max(2.0f, h * 0.008f));
     drawPicture(batch, creative.picture, l.picture, palette.accent);
     drawAdMark(batch, fonts, l.mark);
-    label(batch, fonts, creative.brand, l.title, oneLine(creative.brand, l.title, h * 0.075f), true, kInk,
+    label(batch, fonts, creative.brand, l.title,
+          brandPixels(fonts, creative.brand, l.title, h * 0.075f), true, kInk,
           TextAlignment::MiddleLeft);
     label(batch, fonts, creative.headline, l.subtitle, h * 0.055f, false, shade(kInk, 2.5f), TextAlignment::UpperLeft);
     drawActionButton(batch, fonts, creative.action, l.action, palette.accent);
@@ -270,7 +291,7 @@ void drawBanners(Engine& engine, Vec2 framebuffer, UiBatch& batch, FontCache& fo
             drawPicture(batch, creative.picture, picture, palette.accent);
             drawAdMark(batch, fonts, {picture.x + m * 0.5f, picture.y + m * 0.5f, b.height * 0.09f, b.height * 0.055f});
             const PixelBox brand{b.x + m, b.y + b.height * 0.58f, b.width - 2 * m, b.height * 0.1f};
-            label(batch, fonts, creative.brand, brand, oneLine(creative.brand, brand, b.height * 0.07f), true, kInk,
+            label(batch, fonts, creative.brand, brand, brandPixels(fonts, creative.brand, brand, b.height * 0.07f), true, kInk,
                   TextAlignment::MiddleLeft);
             label(batch, fonts, creative.headline, {b.x + m, b.y + b.height * 0.68f, b.width - 2 * m, b.height * 0.12f},
                   b.height * 0.045f, false, shade(kInk, 2.5f), TextAlignment::UpperLeft);
@@ -287,7 +308,7 @@ void drawBanners(Engine& engine, Vec2 framebuffer, UiBatch& batch, FontCache& fo
             const float words = b.x + u + m;
             const float wordsWidth = button.x - m - words;
             const PixelBox brand{words, b.y + b.height * 0.08f, wordsWidth, b.height * 0.42f};
-            label(batch, fonts, creative.brand, brand, oneLine(creative.brand, brand, b.height * 0.3f), true, kInk,
+            label(batch, fonts, creative.brand, brand, brandPixels(fonts, creative.brand, brand, b.height * 0.3f), true, kInk,
                   TextAlignment::MiddleLeft);
             label(batch, fonts, creative.headline, {words, b.y + b.height * 0.5f, wordsWidth, b.height * 0.42f},
                   b.height * 0.17f, false, shade(kInk, 2.5f), TextAlignment::MiddleLeft);

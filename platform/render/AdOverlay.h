@@ -4,6 +4,7 @@
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Vec2.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -41,6 +42,13 @@ struct AdCreative {
 };
 /// The creatives take turns by `turn` (a shown ad's id, a banner's placement).
 [[nodiscard]] const AdCreative& adCreative(std::uint64_t turn);
+
+class GlyphAtlas;
+/// The brand's size in `box`: at most `pixels`, and small enough that the brand lies on one
+/// line as the bold font at that size (`boldAt`) lays it out; a wrapped brand would spill onto
+/// the headline below it.
+[[nodiscard]] float adBrandPixels(std::string_view brand, const PixelBox& box, float pixels,
+                                  const std::function<const GlyphAtlas*(float)>& boldAt);
 
 /// Where the ad card's parts sit in a view of `pixels` (framebuffer or window pixels; origin
 /// top left). The window build hit-tests `button` in window pixels and closes the ad

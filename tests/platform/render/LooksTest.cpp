@@ -4,6 +4,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/AdOverlay.h"
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/PostEffects.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/Renderer.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <limits>
 #include <set>
 
@@ -220,6 +223,33 @@ TEST(AdCard, ButtonsSitOnTheCardAtAnySize)
                 EXPECT_LT(l.button.y, l.card.y + 0.25f * l.card.height);
                 EXPECT_GT(l.button.x, l.card.x + 0.75f * l.card.width);
             }
+        }
+    }
+}
+
+TEST(AdCard, EachBrandLiesOnOneLineAboveItsHeadlineAtAnySize)
+{
+    const auto face = FontFace::load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    if (!face) GTEST_SKIP() << "no DejaVu font here (fonts-dejavu-core)";
+    // Baked at whole pixels, as the renderer's font cache bakes them.
+    std::map<long, std::unique_ptr<GlyphAtlas>> atlases;
+    const auto boldAt = [&](float size) -> const GlyphAtlas* {
+        auto& atlas = atlases[std::lround(size)];
+        if (!atlas) atlas = GlyphAtlas::bake(*face, static_cast<float>(std::lround(size)));
+        return atlas.get();
+    };
+    // Every creative's brand on the interstitial card, where "GULLWING SHADES" once wrapped
+    // at 1920x1080 and its second line lay over the headline.
+    for (const Vec2 view : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1080, 2400}}) {
+        const AdCardLayout l = adCardLayout(view, AdKind::Interstitial);
+        for (std::uint64_t turn = 0; turn < 3; ++turn) {
+            const AdCreative& c = adCreative(turn);
+            SCOPED_TRACE(testing::Message() << view.x << "x" << view.y << " " << c.brand);
+            const float size = adBrandPixels(c.brand, l.title, 0.075f * l.card.height, boldAt);
+            const TextBlock block = layoutText(*boldAt(size), c.brand, l.title, TextAlignment::MiddleLeft);
+            EXPECT_EQ(block.lines.size(), 1u);
+            EXPECT_LE(block.height, l.title.height);
+            EXPECT_GT(size, 0.03f * l.card.height) << "shrunk past reading";
         }
     }
 }
