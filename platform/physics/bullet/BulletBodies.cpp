@@ -295,9 +295,11 @@ public:
     {
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return wants(*proxy); }
+
+    bool wants(const btBroadphaseProxy& proxy) const
     {
-        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* other = static_cast<const btCollisionObject*>(proxy.m_clientObject);
         if (other == &me_) return false;
         const auto* p = static_cast<const Participant*>(other->getUserPointer());
         return p && !p->trigger && shouldPair(mine_, *p);
@@ -320,6 +322,22 @@ private:
 
 } // namespace
 
+const std::vector<const btBroadphaseProxy*>& BulletWorld::sweepTargets()
+{
+    // Triggers are never swept against: leaving them out up front spares each fast body a
+    // walk past the water volume, the stunt boxes and every gate.
+    if (sweepTargetsValid_) return sweepTargets_;
+    sweepTargets_.clear();
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        const auto* p = static_cast<const Participant*>(objects[i]->getUserPointer());
+        if (proxy && p && !p->trigger) sweepTargets_.push_back(proxy);
+    }
+    sweepTargetsValid_ = true;
+    return sweepTargets_;
+}
+
 void BulletWorld::sweep(BodyRecord& body)
 {
     // The library sweeps only single convex shapes, and bodies here are compounds: a step
@@ -341,12 +359,12 @@ void BulletWorld::sweep(BodyRecord& body)
     pathMax.setMax(to);
     pathMin -= btVector3(grow, grow, grow);
     pathMax += btVector3(grow, grow, grow);
-    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
     bool nearSolid = false;
-    for (int i = 0; i < objects.size() && !nearSolid; ++i) {
-        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
-        nearSolid = proxy && TestAabbAgainstAabb2(pathMin, pathMax, proxy->m_aabbMin, proxy->m_aabbMax) &&
-                    hit.needsCollision(proxy);
+    for (const btBroadphaseProxy* proxy : sweepTargets()) {
+        if (TestAabbAgainstAabb2(pathMin, pathMax, proxy->m_aabbMin, proxy->m_aabbMax) && hit.wants(*proxy)) {
+            nearSolid = true;
+            break;
+        }
     }
     if (!nearSolid) return;
     const btQuaternion rotation = r.getWorldTransform().getRotation();

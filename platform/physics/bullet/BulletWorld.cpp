@@ -215,6 +215,7 @@ BulletWorld::BulletWorld(Log& log) : log_(log)
     bodies_.reserve(64);
     colliders_.reserve(256);
     world_->getCollisionObjectArray().reserve(512);
+    sweepTargets_.reserve(512);
     keepWorkingBlocks();
 }
 
@@ -427,6 +428,7 @@ void BulletWorld::step(float dt)
         if (c->inWorld && !c->owner) syncStatic(*c);
     }
     world_->stepSimulation(dt, 0, dt);
+    sweepTargetsValid_ = false;
     for (auto& b : bodies_) {
         if (!b->inWorld) continue;
         if (b->motion == Motion::Dynamic && !b->participant.solidless) sweep(*b);

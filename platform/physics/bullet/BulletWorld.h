@@ -157,6 +157,8 @@ private:
     void syncBodyOut(BodyRecord& body);
     void syncStatic(ColliderRecord& record);
     void sweep(BodyRecord& body);
+    /// The broadphase entries of the solids a sweep can meet, gathered once per step.
+    const std::vector<const btBroadphaseProxy*>& sweepTargets();
     void placeTriggers(BodyRecord& body);
     void scanContacts();
     btTransform bodyTransform(const BodyRecord& body) const;
@@ -189,6 +191,8 @@ private:
     static constexpr std::size_t kMaxSharedBoxes = 512;
     std::uint32_t nextSerial_ = 1;
     bool structureDirty_ = false;
+    std::vector<const btBroadphaseProxy*> sweepTargets_;
+    bool sweepTargetsValid_ = false;
     bool ownershipDirty_ = false;
     ContactTracker tracker_;
 };
