@@ -16,7 +16,16 @@ constexpr btScalar kInsideDepth = -0.01f;
 /// more than the query's own tolerance, so it would have said the same.
 constexpr btScalar kClearly = 0.001f;
 
-enum class Settled { Inside, Apart, Open };
+enum class Settled { Inside, Apart, Open, Measured };
+
+/// A pair settled from a box's bounds: how, and for Measured the exact separation found
+/// against one face of the box, with the normal and point as the distance query reports them.
+struct Settlement {
+    Settled how = Settled::Open;
+    btScalar depth = 0;
+    btVector3 normalOnB{0, 1, 0};
+    btVector3 pointOnB{0, 0, 0};
+};
 
 /// Whether a point given in the box's frame lies in its core, kClearly in from every face.
 bool deepInCore(const btVector3& local, const btVector3& core)
@@ -27,13 +36,39 @@ bool deepInCore(const btVector3& local, const btVector3& core)
     return true;
 }
 
+/// The pair of a box and a convex shape whose core lies within the box's core along every
+/// axis but `axis`: the box's core meets the other's only through the slab between its two
+/// faces on that axis, so the distance between the cores is that from the other's core to the
+/// nearer face's plane, measured with the other's farthest point toward the box.
+Settlement measureAgainstFace(const btBoxShape& box, const btTransform& boxPose, const btConvexShape& other,
+                              const btTransform& otherPose, int axis, btScalar centreOnAxis, btScalar reach,
+                              bool boxIsB)
+{
+    const btScalar side = centreOnAxis < 0 ? btScalar(-1) : btScalar(1);
+    const btVector3 outward = boxPose.getBasis().getColumn(axis) * side; // the face's normal
+    const btVector3 nearest = otherPose(other.localGetSupportVertexWithoutMarginNonVirtual(-outward * otherPose.getBasis()));
+    const btScalar core = box.getHalfExtentsWithoutMargin()[axis];
+    const btScalar gap = boxPose.invXform(nearest)[axis] * side - core;
+    if (gap <= 0) return {Settled::Inside};
+    const btScalar depth = gap - box.getMargin() - other.getMargin();
+    if (depth > reach) return {Settled::Apart};
+    // As the query reports it: the normal points from the second shape toward the first, and
+    // the point lies on the second shape's surface.
+    const btVector3 onOther = nearest - outward * other.getMargin();
+    if (boxIsB) return {Settled::Measured, depth, outward, onOther - outward * depth};
+    return {Settled::Measured, depth, -outward, onOther};
+}
+
 /// Settles a pair with a box from bounds where it can, without the distance query: Inside when
 /// the other's core reaches into the box's core (the query would only say they overlap),
 /// Apart when along one of the box's axes the other's core lies further from the box's core
-/// than both margins and `reach` (the query would find no contact). A jet ski in the water
-/// volume, and the rider's trigger above it, are settled here every step.
-Settled settleAgainstBox(const btBoxShape& box, const btTransform& boxPose, const btConvexShape& other,
-                         const btTransform& otherPose, btScalar reach)
+/// than both margins and `reach` (the query would find no contact). When the other's bounds
+/// lie within the box's core along two of its axes, only the face on the third axis can be
+/// met, and the separation is measured exactly against that face's plane: a hull on the water
+/// volume, whose faces are a kilometre wide, where the query loses centimetres. `boxIsB` says
+/// which way round the pair is, for the normal and point reported.
+Settlement settleAgainstBox(const btBoxShape& box, const btTransform& boxPose, const btConvexShape& other,
+                            const btTransform& otherPose, btScalar reach, bool boxIsB)
 {
     btVector3 lo;
     btVector3 hi;
@@ -46,26 +81,31 @@ Settled settleAgainstBox(const btBoxShape& box, const btTransform& boxPose, cons
     const btMatrix3x3& basis = boxPose.getBasis(); // columns: the box's axes in the world
     const btVector3 core = box.getHalfExtentsWithoutMargin();
     const btScalar apart = box.getMargin() + otherMargin + reach + kClearly;
-    bool boundsWithin = true;
+    int outside = 0; // axes along which the other's bounds reach past the box's core
+    int faceAxis = 0;
     for (int axis = 0; axis < 3; ++axis) {
         const btVector3 along = basis.getColumn(axis).absolute();
         const btScalar offset = btFabs(centre[axis]);
-        if (offset - along.dot(coreHalf) - core[axis] > apart) return Settled::Apart;
-        if (offset + along.dot(half) > core[axis]) boundsWithin = false;
+        if (offset - along.dot(coreHalf) - core[axis] > apart) return {Settled::Apart};
+        if (offset + along.dot(half) > core[axis]) {
+            ++outside;
+            faceAxis = axis;
+        }
     }
-    if (boundsWithin) return Settled::Inside;
+    if (outside == 0) return {Settled::Inside};
+    if (outside == 1) return measureAgainstFace(box, boxPose, other, otherPose, faceAxis, centre[faceAxis], reach, boxIsB);
 
     // A point of the other's core deep in the box's core: its farthest point toward the box's
     // centre, or its origin where the core holds it.
     const btVector3 toBox = boxPose.getOrigin() - otherPose.getOrigin();
     if (toBox.length2() > btScalar(0)) {
         const btVector3 support = other.localGetSupportVertexWithoutMarginNonVirtual(toBox * otherPose.getBasis());
-        if (deepInCore(boxPose.invXform(otherPose(support)), core)) return Settled::Inside;
+        if (deepInCore(boxPose.invXform(otherPose(support)), core)) return {Settled::Inside};
     }
     const int type = other.getShapeType();
     const bool originInCore = type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
-    if (originInCore && deepInCore(boxPose.invXform(otherPose.getOrigin()), core)) return Settled::Inside;
-    return Settled::Open;
+    if (originInCore && deepInCore(boxPose.invXform(otherPose.getOrigin()), core)) return {Settled::Inside};
+    return {Settled::Open};
 }
 
 const btBoxShape* asBox(const btConvexShape& shape)
@@ -73,8 +113,8 @@ const btBoxShape* asBox(const btConvexShape& shape)
     return shape.getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(&shape) : nullptr;
 }
 
-Settled settle(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
-               const btTransform& pose1, btScalar reach)
+Settlement settle(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+                  const btTransform& pose1, btScalar reach)
 {
     const btBoxShape* box0 = asBox(shape0);
     const btBoxShape* box1 = asBox(shape1);
@@ -84,11 +124,11 @@ Settled settle(const btConvexShape& shape0, const btTransform& pose0, const btCo
         return h.x() + h.y() + h.z();
     };
     if (box0 && box1 && size(box1) > size(box0)) {
-        const Settled s = settleAgainstBox(*box1, pose1, shape0, pose0, reach);
-        return s != Settled::Open ? s : settleAgainstBox(*box0, pose0, shape1, pose1, reach);
+        const Settlement s = settleAgainstBox(*box1, pose1, shape0, pose0, reach, true);
+        return s.how != Settled::Open ? s : settleAgainstBox(*box0, pose0, shape1, pose1, reach, false);
     }
-    Settled s = box0 ? settleAgainstBox(*box0, pose0, shape1, pose1, reach) : Settled::Open;
-    if (s == Settled::Open && box1) s = settleAgainstBox(*box1, pose1, shape0, pose0, reach);
+    Settlement s = box0 ? settleAgainstBox(*box0, pose0, shape1, pose1, reach, false) : Settlement{};
+    if (s.how == Settled::Open && box1) s = settleAgainstBox(*box1, pose1, shape0, pose0, reach, true);
     return s;
 }
 
@@ -97,9 +137,11 @@ Settled settle(const btConvexShape& shape0, const btTransform& pose0, const btCo
 TriggerAlgorithm::Touch TriggerAlgorithm::measure(const btConvexShape& shape0, const btTransform& pose0,
                                                   const btConvexShape& shape1, const btTransform& pose1, btScalar reach)
 {
-    switch (settle(shape0, pose0, shape1, pose1, reach)) {
+    const Settlement s = settle(shape0, pose0, shape1, pose1, reach);
+    switch (s.how) {
     case Settled::Inside: return Touch{true, btVector3(0, 1, 0), pose1.getOrigin(), kInsideDepth, true};
     case Settled::Apart: return Touch{.fromBounds = true};
+    case Settled::Measured: return Touch{true, s.normalOnB, s.pointOnB, s.depth, true};
     case Settled::Open: break;
     }
     return measureByDistance(shape0, pose0, shape1, pose1, reach);

@@ -134,5 +134,50 @@ TEST(TriggerMeasureTest, SettlingFromBoundsAgreesWithTheDistanceQuery)
     }
 }
 
+TEST(TriggerMeasureTest, AHullJustUnderTheWaterSurfaceIsInTheWater)
+{
+    // The water volume as the gameplay scene has it: 1000 m wide, its top at y = -0.15. The
+    // distance query's support points on faces that wide are centimetres off, which left a
+    // tilted hull 10 cm under the surface out of the water (a splash-down missed).
+    const auto water = box({1000, 20, 1000});
+    const auto hull = box({1.2f, 0.6f, 3.0f});
+    const float surface = -0.15f;
+    const float reach = 0.03f;
+    const btVector3 core = hull->getHalfExtentsWithoutMargin();
+    std::mt19937 rng(20261225);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const auto degrees = [](float d) { return d * SIMD_PI / 180.0f; };
+    for (int i = 0; i < 2000; ++i) {
+        const btTransform waterPose(btQuaternion::getIdentity(), btVector3(400 * u(rng), surface - 10.0f, 400 * u(rng)));
+        const btQuaternion turn = btQuaternion(btVector3(0, 1, 0), degrees(180 * u(rng))) *
+                                  btQuaternion(btVector3(1, 0, 0), degrees(25 * u(rng))) *
+                                  btQuaternion(btVector3(0, 0, 1), degrees(25 * u(rng)));
+        const float under = 0.1f * u(rng); // metres of the hull's lowest point under the surface
+        // Anywhere over the volume, its lowest point `under` below the surface.
+        const btMatrix3x3 basis(turn);
+        float lowest = hull->getMargin();
+        for (int axis = 0; axis < 3; ++axis) lowest += btFabs(basis[1][axis]) * core[axis];
+        const btVector3 over = waterPose.getOrigin() + btVector3(480 * u(rng), 0, 480 * u(rng));
+        const btTransform hullPose(turn, btVector3(over.x(), surface - under + lowest, over.z()));
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "sample " << i << (swapped ? " swapped" : "") << ", " << under << " m under");
+            const TriggerAlgorithm::Touch t = swapped ? TriggerAlgorithm::measure(*hull, hullPose, *water, waterPose, reach)
+                                                      : TriggerAlgorithm::measure(*water, waterPose, *hull, hullPose, reach);
+            const float separation = -under;
+            if (btFabs(separation - detail::ContactTracker::kBeginDistance) > 1e-4f) {
+                const bool begins = t.touching && t.depth <= detail::ContactTracker::kBeginDistance;
+                ASSERT_EQ(begins, separation <= detail::ContactTracker::kBeginDistance) << "depth " << t.depth;
+            }
+            // Within the skins' reach of the surface the separation is measured, exactly; deeper
+            // the pair is simply inside, and further up apart.
+            if (under < 0.06f && separation < reach - 1e-4f) {
+                ASSERT_TRUE(t.touching);
+                EXPECT_NEAR(t.depth, separation, 1e-4f);
+            }
+            if (separation > reach + 1e-4f) EXPECT_FALSE(t.touching);
+        }
+    }
+}
+
 } // namespace
 } // namespace wf::test
