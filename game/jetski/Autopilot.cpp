@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -40,6 +42,12 @@ bool isPartOf(const SceneNode* n, const SceneNode& self)
 }
 
 Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
+
+/// Equal to the bit: -0 and +0 differ, as they may in the sums made from them.
+bool sameBits(Vec3 a, Vec3 b)
+{
+    return std::bit_cast<std::array<std::uint32_t, 3>>(a) == std::bit_cast<std::array<std::uint32_t, 3>>(b);
+}
 
 /// Entry distance of the ray into the rectangle (slab test in its own frame), or infinity.
 float rayIntoRectangle(glm::vec2 from, glm::vec2 dir, glm::vec2 half)
@@ -71,39 +79,70 @@ void Autopilot::surveyNode(const SceneNode& n, const SceneNode& self, std::vecto
             auto* c = dynamic_cast<Collider*>(&n.component(i));
             if (!c || c->isTrigger() || isPartOf(&n, self)) continue;
             // Shapes the bot cannot size (meshes) are left out.
-            if (dynamic_cast<const BoxCollider*>(c)) out.push_back({*c, Shape::Box});
-            else if (dynamic_cast<const SphereCollider*>(c)) out.push_back({*c, Shape::Sphere});
-            else if (dynamic_cast<const CapsuleCollider*>(c)) out.push_back({*c, Shape::Capsule});
+            Shape shape{};
+            if (dynamic_cast<const BoxCollider*>(c)) shape = Shape::Box;
+            else if (dynamic_cast<const SphereCollider*>(c)) shape = Shape::Sphere;
+            else if (dynamic_cast<const CapsuleCollider*>(c)) shape = Shape::Capsule;
+            else continue;
+            Obstacle& obstacle = out.emplace_back();
+            obstacle.collider = *c;
+            obstacle.shape = shape;
         }
     }
     for (std::size_t i = 0; i < n.childCount(); ++i) surveyNode(*n.child(i), self, out);
 }
 
-Autopilot::Footprint Autopilot::footprint(const Collider& c, Shape shape)
+bool Autopilot::PoseStamp::matches(const SceneNode& n) const
 {
-    // Its centre, its node's level right and forward axes, and half extents along them.
-    Footprint f{};
+    if (!valid) return false;
+    const SceneNode* at = &n;
+    for (std::size_t i = 0; i < kDepth; ++i, at = at->parent()) {
+        if (at != nodes[i]) return false;
+        if (!at) return true;
+        if (at->transformRevision() != revisions[i]) return false;
+    }
+    return at == nullptr;
+}
+
+void Autopilot::PoseStamp::take(const SceneNode& n)
+{
+    const SceneNode* at = &n;
+    for (std::size_t i = 0; i < kDepth; ++i, at = at->parent()) {
+        nodes[i] = at;
+        revisions[i] = at ? at->transformRevision() : 0;
+        if (!at) break;
+    }
+    valid = at == nullptr;
+}
+
+void Autopilot::place(Obstacle& obstacle, const Collider& c)
+{
+    Footprint& f = obstacle.placed;
     const SceneNode& n = c.node();
     f.centre = flat(n.transformPoint(c.center()));
     f.ahead = flat(n.forward());
     if (glm::length(f.ahead) < 1e-3f) f.ahead = flat(n.up());
     f.ahead = glm::normalize(f.ahead);
     f.right = Vec3{f.ahead.z, 0.0f, -f.ahead.x};
+    obstacle.stamp.take(n);
+    obstacle.localCentre = c.center();
+}
+
+glm::vec2 Autopilot::halfExtents(const Collider& c, Shape shape)
+{
     switch (shape) {
     case Shape::Box: {
         const Vec3 size = static_cast<const BoxCollider&>(c).size();
-        f.half = glm::vec2{size.x, size.z} * 0.5f;
-        break;
+        return glm::vec2{size.x, size.z} * 0.5f;
     }
-    case Shape::Sphere: f.half = glm::vec2{static_cast<const SphereCollider&>(c).radius()}; break;
+    case Shape::Sphere: return glm::vec2{static_cast<const SphereCollider&>(c).radius()};
     case Shape::Capsule: {
         const auto& pill = static_cast<const CapsuleCollider&>(c);
         const float along = std::max(pill.height() * 0.5f - pill.radius(), 0.0f);
-        f.half = glm::vec2{pill.radius()} + glm::vec2{pill.direction() == 0 ? along : 0.0f, pill.direction() == 2 ? along : 0.0f};
-        break;
+        return glm::vec2{pill.radius()} + glm::vec2{pill.direction() == 0 ? along : 0.0f, pill.direction() == 2 ? along : 0.0f};
     }
     }
-    return f;
+    return glm::vec2{0.0f};
 }
 
 void Autopilot::survey(const Scene& scene, const SceneNode& self)
@@ -144,11 +183,12 @@ float Autopilot::steer(const SceneNode& self, Vec3 aim, float speed)
     const float reach = std::min(distance, std::max(kMinReach, speed * kLookAheadSeconds));
 
     footprints_.clear();
-    for (const Obstacle& obstacle : obstacles_) {
+    for (Obstacle& obstacle : obstacles_) {
         const Collider* c = obstacle.collider.get();
         if (!c || !c->enabled() || !c->node().activeInHierarchy()) continue; // a barrel gone up
-        Footprint& f = footprints_.emplace_back(footprint(*c, obstacle.shape));
-        f.half += glm::vec2{kClearance};
+        if (!obstacle.stamp.matches(c->node()) || !sameBits(c->center(), obstacle.localCentre)) place(obstacle, *c);
+        Footprint& f = footprints_.emplace_back(obstacle.placed);
+        f.half = halfExtents(*c, obstacle.shape) + glm::vec2{kClearance};
     }
 
     // Ties go to the side the jet ski already points to, so it does not dither between two.

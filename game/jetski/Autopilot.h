@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,9 @@ class SceneNode;
 ///
 /// It looks ahead along a fan of headings round the bearing to the gate and takes the one
 /// nearest that bearing whose path, widened by the hull's clearance, meets nothing solid
-/// within a couple of seconds' ride. Obstacles are surveyed once, when the ride starts; riders
-/// and barrels are read where they are each frame. Allocation-free after the survey.
+/// within a couple of seconds' ride. Obstacles are surveyed once, when the ride starts, and read
+/// where they are each frame (worked out again only when they or a parent have moved: riders).
+/// Allocation-free after the survey.
 class Autopilot {
 public:
     /// Notes every solid collider on an active node of the scene that is not part of `self`
@@ -41,10 +43,6 @@ public:
 private:
     /// The collider shapes the bot can size: told apart once, at the survey, not every frame.
     enum class Shape : std::uint8_t { Box, Sphere, Capsule };
-    struct Obstacle {
-        Handle<Collider> collider;
-        Shape shape;
-    };
 
     /// An obstacle's footprint on the water this frame, widened by the clearance: centre, its
     /// level right and forward axes and half extents along them.
@@ -55,9 +53,34 @@ private:
         glm::vec2 half;
     };
 
+    /// The transforms a node's world pose was worked out from: the node and its ancestors, each
+    /// with its transform revision. While they match, the pose is the same, bit for bit.
+    struct PoseStamp {
+        static constexpr std::size_t kDepth = 6;
+        std::array<const SceneNode*, kDepth> nodes{};
+        std::array<std::uint64_t, kDepth> revisions{};
+        bool valid = false;
+
+        [[nodiscard]] bool matches(const SceneNode& n) const;
+        /// Stamps `n`'s chain; a chain deeper than kDepth is never matched.
+        void take(const SceneNode& n);
+    };
+
+    struct Obstacle {
+        Handle<Collider> collider;
+        Shape shape = Shape::Box;
+        /// Where the footprint's centre and axes were placed, and from what: rocks and piers
+        /// never move, so they are placed once, riders every frame.
+        PoseStamp stamp;
+        Vec3 localCentre{0.0f};
+        Footprint placed{};
+    };
+
     static void surveyNode(const SceneNode& n, const SceneNode& self, std::vector<Obstacle>& out);
-    /// The obstacle's footprint on the water where it is now, not yet widened.
-    static Footprint footprint(const Collider& c, Shape shape);
+    /// The obstacle's centre and axes on the water where it is now.
+    static void place(Obstacle& obstacle, const Collider& c);
+    /// The obstacle's half extents along its axes, not yet widened.
+    static glm::vec2 halfExtents(const Collider& c, Shape shape);
 
     /// Distance along `dir` from `from` to the first footprint its path meets, or `reach` when
     /// it meets none.

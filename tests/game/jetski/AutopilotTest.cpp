@@ -125,6 +125,33 @@ TEST(Autopilot, LeavesOutShapesItCannotSize)
     EXPECT_GT(std::fabs(bot.steer(course.ski, {0.0f, 0.0f, 40.0f}, 16.0f)), 0.3f);
 }
 
+TEST(Autopilot, FollowsAnObstacleThatHasMovedSinceTheLastFrame)
+{
+    // A rock well beside the line, on a parent node, is brought onto it between two frames.
+    struct Case {
+        const char* name;
+        void (*bringOn)(SceneNode& parent, SceneNode& rock);
+    } cases[] = {
+        {"the rock itself moved", [](SceneNode&, SceneNode& rock) { rock.setPosition({0.0f, 0.0f, 12.0f}); }},
+        {"its parent moved", [](SceneNode& parent, SceneNode&) { parent.setPosition({-9.0f, 0.0f, 0.0f}); }},
+        {"its parent turned", [](SceneNode& parent, SceneNode&) { parent.setLocalEulerAngles({0.0f, -36.87f, 0.0f}); }},
+        {"its collider's centre moved",
+         [](SceneNode&, SceneNode& rock) { rock.getComponent<SphereCollider>()->setCenter({-9.0f, 0.0f, 0.0f}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Course course;
+        SceneNode& parent = course.scene.createNode("Rocks");
+        SceneNode& rock = course.rockAt({9.0f, 0.0f, 12.0f});
+        rock.setParent(&parent);
+        Autopilot bot;
+        bot.survey(course.scene, course.ski);
+        expectSwerve(bot.steer(course.ski, {0.0f, 0.0f, 40.0f}, 16.0f), false);
+        c.bringOn(parent, rock);
+        expectSwerve(bot.steer(course.ski, {0.0f, 0.0f, 40.0f}, 16.0f), true);
+    }
+}
+
 TEST(Autopilot, AnObstacleThatIsGoneNoLongerBendsTheLine)
 {
     Course course;
