@@ -199,11 +199,14 @@ void JetSkiController::rideAutopilot()
 {
     // Full throttle for the waypoint, round what is in the way, with a stick's full lock.
     ApplySteer();
+    // Once let go at the level's end, the bot no longer looks for a line at all.
     const SceneNode* waypoint = Waypoint.get();
-    const float steer = waypoint ? autopilot_.steer(node(), waypoint->position(), currentVelocity)
-                                 : std::clamp(AI_Steer, -1.0f, 1.0f);
+    float steer = 0.0f;
+    if (!autopilotReleased_) {
+        steer = waypoint ? autopilot_.steer(node(), waypoint->position(), currentVelocity) : std::clamp(AI_Steer, -1.0f, 1.0f);
+    }
     moveVertical = autopilotReleased_ ? 0.0f : 1.0f;
-    moveHorizontal = autopilotReleased_ ? 0.0f : steer;
+    moveHorizontal = steer;
     // In the air the horizontal input pitches a realistic jet ski: the bot uses it, as a
     // careful rider does, to bring the hull level for the landing.
     if (inAir && isRealistic && !isRamp && rb) {
