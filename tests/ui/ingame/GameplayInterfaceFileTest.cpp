@@ -100,6 +100,12 @@ TEST_F(GameplayInterfaceFile, EveryPieceOfTheControllerIsWired)
     ASSERT_TRUE(ui->ActionBars[0] && ui->ActionBars[1] && ui->ActionFlash);
     EXPECT_TRUE(isWithin(&ui->ActionFlash->node(), ui->ActionBars[0]->node()))
         << "the flash leaves with the bars, whatever state three toggles leave it in";
+    // Drawn in tree order: the flash goes down first, so both bars stay black over it (drawn
+    // after the top bar, it washed that one grey and left the bottom one black).
+    SceneNode& top = ui->ActionBars[0]->node();
+    ASSERT_EQ(top.childCount(), 2u);
+    EXPECT_EQ(top.child(0), &ui->ActionFlash->node());
+    EXPECT_EQ(top.child(1)->name(), "Bar");
 }
 
 TEST_F(GameplayInterfaceFile, DrivingControlsSitInTheDisplayWithTheFlipButtonHidden)
