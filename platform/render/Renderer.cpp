@@ -500,7 +500,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
     s.stats.sceneHeight = sh;
     const Vec2 fb{static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight)};
 
-    const std::optional<std::size_t> cover = s.ui->cover(s.engine, fb);
+    const std::optional<UiRenderer::Cover> cover = s.ui->cover(s.engine, fb);
     if (cover) {
         // The interface hides the 3D picture (a splash, a loading screen): it is not drawn,
         // and the next one starts without a motion blur's history.
@@ -508,7 +508,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, framebufferWidth, framebufferHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(cover->clear.r, cover->clear.g, cover->clear.b, cover->clear.a);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
         s.finishFor3D();
@@ -521,7 +521,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
         if (auto it = s.pictures.find(model); it != s.pictures.end()) return it->second->colorTexture();
         s.wantedPictures.insert(model);
         return 0;
-    }, cover.value_or(0));
+    }, cover ? cover->drawFrom : 0);
     drawBanners(s.engine, fb, *s.batch, *s.fonts);
     if (const std::optional<AdOnScreen> ad = adOnScreen(s.engine)) drawAdOverlay(*ad, fb, *s.batch, *s.fonts);
     s.batch->end();
