@@ -135,6 +135,8 @@ int WindowRunner::run()
         if (shotTaken) engine.log().writef("Screenshot written to {}", options_.screenshot->string());
         return false;
     };
+    // The frame rate's wait builds what the renderer left for later (the splash's seconds).
+    hooks.idle = [&renderer](double seconds) { renderer.useIdleTime(seconds); };
     loop.run(hooks);
     if (remembersGeometry()) {
         // Rewritten only when the window moved or was resized: on a busy disk the write is

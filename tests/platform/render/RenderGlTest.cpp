@@ -691,6 +691,20 @@ TEST_F(RenderGl, WhatTheFirstFrameLeftIsBuiltBehindACoveringScreenOrAtOnceWhenTh
     EXPECT_EQ(fresh.stats().cameras, 1);
     EXPECT_EQ(first.differing(afterSplash, 0, 0, kWidth, kHeight, 0), 0);
     EXPECT_FALSE(fresh.failed());
+
+    // The time a frame would wait for the next builds it too, though never before the first.
+    splash.setActive(true);
+    Renderer idle(engine);
+    ASSERT_TRUE(idle.initialise(engine.log()));
+    idle.useIdleTime(60.0);
+    EXPECT_FALSE(idle.prepared()) << "the first picture is not held back";
+    engine.frame(1.0f / 60.0f);
+    gl->bind();
+    idle.draw(kWidth, kHeight);
+    EXPECT_FALSE(idle.prepared());
+    idle.useIdleTime(60.0);
+    EXPECT_TRUE(idle.prepared()) << "done in the wait, without another frame";
+    EXPECT_FALSE(idle.failed());
 }
 
 } // namespace
