@@ -64,10 +64,11 @@ bool WindowRunner::openWindow(std::string& why)
     settings.icon = gameIcon(64);
     if (remembersGeometry()) {
         std::string problem;
-        if (const auto kept = readWindowGeometry(options_.dataDir / kWindowGeometryFile, problem)) {
-            settings.width = kept->width;
-            settings.height = kept->height;
-            settings.position = std::pair{kept->x, kept->y};
+        kept_ = readWindowGeometry(options_.dataDir / kWindowGeometryFile, problem);
+        if (kept_) {
+            settings.width = kept_->width;
+            settings.height = kept_->height;
+            settings.position = std::pair{kept_->x, kept_->y};
         } else if (!problem.empty()) {
             err_ << "wakeflip: " << problem << std::endl;
         }
@@ -134,10 +135,15 @@ int WindowRunner::run()
         if (shotTaken) engine.log().writef("Screenshot written to {}", options_.screenshot->string());
         return false;
     };
+    // The frame rate's wait builds what the renderer left for later (the splash's seconds).
+    hooks.idle = [&renderer](double seconds) { renderer.useIdleTime(seconds); };
     loop.run(hooks);
     if (remembersGeometry()) {
+        // Rewritten only when the window moved or was resized: on a busy disk the write is
+        // most of the quit.
+        const WindowGeometry placed = window_->windowedPlacement();
         std::string problem;
-        if (!writeWindowGeometry(options_.dataDir / kWindowGeometryFile, window_->windowedPlacement(), problem)) {
+        if (placed != kept_ && !writeWindowGeometry(options_.dataDir / kWindowGeometryFile, placed, problem)) {
             engine.log().write(problem);
         }
     }

@@ -2,9 +2,11 @@
 
 #include "app/GameSetup.h"
 #include "app/RunOptions.h"
+#include "app/WindowGeometry.h"
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace wf {
@@ -49,6 +51,8 @@ private:
     std::ostream& err_;
     PrepareEngine prepare_;
     std::unique_ptr<GlfwWindow> window_;
+    /// Where the last played run left the window, as read when this one opened it.
+    std::optional<WindowGeometry> kept_;
 };
 
 } // namespace wf

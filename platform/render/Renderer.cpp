@@ -136,6 +136,8 @@ struct Renderer::Impl {
     RenderStats stats;
     SlicedWork work;
     long long framesDrawn = 0;
+    /// Of the coming frame's slice, what idle time has already given the work.
+    double idleSpent = 0.0;
     int quality = 1;
     int pixelBudget = kDefaultPixelBudget;
     bool ready = false;
@@ -252,6 +254,18 @@ int Renderer::Impl::warmUp(const std::vector<std::string>& variants)
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return static_cast<int>(chosen.size());
+}
+
+void Renderer::useIdleTime(double seconds)
+{
+    Impl& s = *impl_;
+    if (!s.ready || s.failed || s.framesDrawn == 0 || s.work.done() || !(seconds > 0.0)) return;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const double start = SlicedWork::steadySeconds();
+    s.work.runFor(seconds);
+    s.idleSpent += SlicedWork::steadySeconds() - start;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
 void Renderer::setQuality(int quality) { impl_->quality = std::clamp(quality, 0, 1); }
@@ -487,10 +501,11 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     // The work still to do takes its slice once a frame has been shown (this call comes after
     // the last one's picture went to the screen), so it never holds back the first.
-    if (s.framesDrawn > 0 && !s.work.done()) {
-        s.work.runFor(kSliceSeconds);
+    if (s.framesDrawn > 0 && !s.work.done() && s.idleSpent < kSliceSeconds) {
+        s.work.runFor(kSliceSeconds - s.idleSpent);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
+    s.idleSpent = 0.0;
     s.stats = {};
     s.syncCanvasSizes(framebufferWidth, framebufferHeight);
     if (!s.wantedPictures.empty()) s.makePictures();
@@ -500,7 +515,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
     s.stats.sceneHeight = sh;
     const Vec2 fb{static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight)};
 
-    const std::optional<std::size_t> cover = s.ui->cover(s.engine, fb);
+    const std::optional<UiRenderer::Cover> cover = s.ui->cover(s.engine, fb);
     if (cover) {
         // The interface hides the 3D picture (a splash, a loading screen): it is not drawn,
         // and the next one starts without a motion blur's history.
@@ -508,7 +523,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, framebufferWidth, framebufferHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(cover->clear.r, cover->clear.g, cover->clear.b, cover->clear.a);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
         s.finishFor3D();
@@ -521,7 +536,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
         if (auto it = s.pictures.find(model); it != s.pictures.end()) return it->second->colorTexture();
         s.wantedPictures.insert(model);
         return 0;
-    }, cover.value_or(0));
+    }, cover ? cover->drawFrom : 0);
     drawBanners(s.engine, fb, *s.batch, *s.fonts);
     if (const std::optional<AdOnScreen> ad = adOnScreen(s.engine)) drawAdOverlay(*ad, fb, *s.batch, *s.fonts);
     s.batch->end();

@@ -66,6 +66,10 @@ public:
     /// One frame at this framebuffer size in pixels. Does nothing before a successful
     /// initialise(), after a failure, or for an empty size.
     void draw(int framebufferWidth, int framebufferHeight);
+    /// Spends up to `seconds` that the caller would otherwise wait for its next frame on the
+    /// work initialise() left (at least a part of it while any is left); the next frame's
+    /// own slice is shortened by what was spent.
+    void useIdleTime(double seconds);
     /// A program built after initialise() failed (it was logged): nothing more is drawn.
     [[nodiscard]] bool failed() const;
     /// Everything initialise() left for later is built.

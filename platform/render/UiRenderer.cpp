@@ -72,10 +72,10 @@ void UiRenderer::draw(Engine& engine, Vec2 framebuffer, const PictureSource& pic
     });
 }
 
-std::optional<std::size_t> UiRenderer::cover(Engine& engine, Vec2 framebuffer) const
+std::optional<UiRenderer::Cover> UiRenderer::cover(Engine& engine, Vec2 framebuffer) const
 {
     std::size_t index = 0;
-    std::optional<std::size_t> last;
+    std::optional<Cover> last;
     visitShown(engine, framebuffer, [&](const SceneNode& node, const UIPlacement& placement, const CanvasPixels& px) {
         ++index;
         const ImageWidget* image = node.getComponent<ImageWidget>();
@@ -89,7 +89,12 @@ std::optional<std::size_t> UiRenderer::cover(Engine& engine, Vec2 framebuffer) c
         // What came before lies under it; its own children lie on top.
         if (look.box.x <= 0.0f && look.box.y <= 0.0f && look.box.x + look.box.width >= framebuffer.x &&
             look.box.y + look.box.height >= framebuffer.y) {
-            last = index - 1;
+            last = Cover{index - 1};
+            // One colour and nothing else on the node: drawn over black, the clear is that colour.
+            const TextLabel* label = node.getComponent<TextLabel>();
+            const bool flat = look.style.gradient == 0.0f && look.style.border == 0.0f && look.style.icon == UiIcon::None &&
+                              !look.style.lockWhenDisabled && !(label && label->enabled() && !label->text().empty());
+            if (flat) *last = Cover{index, glm::vec4(glm::vec3(look.color) * look.color.a, 1.0f)};
         }
         return false;
     });

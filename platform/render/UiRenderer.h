@@ -37,11 +37,19 @@ public:
     /// Inside a UiBatch pass over a framebuffer of `framebuffer` pixels, leaving out the
     /// `from` nodes that come first in drawing order (what cover() says lies hidden).
     void draw(Engine& engine, Vec2 framebuffer, const PictureSource& pictures, std::size_t from = 0);
+    /// An image that hides everything drawn before it, and how to stand in for that.
+    struct Cover {
+        /// The nodes in drawing order that draw() leaves out: those under the image, and the
+        /// image itself when a clear paints it.
+        std::size_t drawFrom = 0;
+        /// What to clear the framebuffer to first: black, or the image's own colour when
+        /// that is all its node paints (a fade at black costs a clear, not a full-screen pass).
+        glm::vec4 clear{0.0f, 0.0f, 0.0f, 1.0f};
+    };
     /// When an image draw() shows paints every pixel of the framebuffer opaquely (a splash,
     /// a loading screen, a fade at black), nothing drawn before it can show: the 3D picture
-    /// and the interface under it. Returns how many nodes in drawing order come before the
-    /// last such image; nothing when there is none.
-    [[nodiscard]] std::optional<std::size_t> cover(Engine& engine, Vec2 framebuffer) const;
+    /// and the interface under it. The last such image; nothing when there is none.
+    [[nodiscard]] std::optional<Cover> cover(Engine& engine, Vec2 framebuffer) const;
 
     /// Opacity from which an image counts as covering: what it hides would add less than half
     /// a step of an 8-bit colour.

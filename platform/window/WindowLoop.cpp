@@ -169,7 +169,12 @@ bool WindowLoop::turn(const Hooks& hooks)
     if (!carryOn || engine_.quitRequested()) return false;
 
     if (settings_.paced) {
-        const double wait = pacer_.waitBeforeNext(window_.now(), engine_.time().targetFrameRate());
+        const int fps = engine_.time().targetFrameRate();
+        double wait = pacer_.waitBeforeNext(window_.now(), fps);
+        if (wait > 0.0 && hooks.idle) {
+            hooks.idle(wait);
+            wait = pacer_.waitBeforeNext(window_.now(), fps);
+        }
         if (wait > 0.0) window_.sleep(wait);
     }
     return true;

@@ -26,7 +26,8 @@ void fitCanvasesToWindow(Engine& engine, Vec2 framebufferPixels);
 /// redrawn every tenth of a second without running a frame, with time spent so never
 /// reaching the game. Otherwise: controls into the engine's input (ControlMixer), canvases
 /// sized to the window, `beforeFrame`, the engine's frame (whose render hook draws), sound,
-/// `afterDraw`, the swap, then a wait for the engine's target frame rate. A window asked to
+/// `afterDraw`, the swap, then a wait for the engine's target frame rate (`idle` may use
+/// it). A window asked to
 /// close while the frame was made ends the loop before the swap.
 ///
 /// While an ad covers the game (AdNetworks) the turn runs no engine frame: the game stands
@@ -47,6 +48,9 @@ public:
         /// After the frame was drawn, before the swap (the picture is in the back buffer);
         /// false ends the loop after this frame.
         std::function<bool()> afterDraw = {};
+        /// When the loop is about to wait `seconds` for its next frame: work may use that
+        /// time, and the loop then waits what is left.
+        std::function<void(double seconds)> idle = {};
     };
 
     struct Settings {

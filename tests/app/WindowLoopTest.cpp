@@ -177,6 +177,24 @@ TEST_F(WindowLoopTest, LiveFramesFollowTheClockAtTheTargetRate)
     EXPECT_EQ(draws, 10);
 }
 
+TEST_F(WindowLoopTest, TheWaitForTheNextFrameGoesToIdleWorkFirst)
+{
+    window.script = [this](int poll) {
+        window.close = poll == 6;
+        return std::vector<WindowEvent>{};
+    };
+    std::vector<double> offered;
+    auto l = loop({.fixedStep = false, .paced = true});
+    l.run({.idle = [&](double seconds) {
+        offered.push_back(seconds);
+        window.clock += 0.004; // the work takes a part of it
+    }});
+    ASSERT_EQ(offered.size(), 6u);
+    for (double s : offered) EXPECT_NEAR(s, 1.0 / 60, 1e-6) << "the whole wait is offered";
+    EXPECT_NEAR(window.slept, 6 * (1.0 / 60 - 0.004), 1e-6) << "and only the rest is slept";
+    EXPECT_EQ(l.framesRun(), 6);
+}
+
 TEST_F(WindowLoopTest, FixedFramesIgnoreTheClock)
 {
     window.script = [this](int poll) {

@@ -202,10 +202,13 @@ TEST_F(WindowOnXvfb, AWindowReopensAsBigAsItWasClosedAndSizeOverridesIt)
     const Outcome first = wakeflip(on(*display), withData({"--size", "900x640", "--seconds", "0.3"}));
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(keptSize(), (std::pair{900, 640}));
-    // No --size: the window opens as it was, and is kept so again.
+    // No --size: the window opens as it was, and is kept so again, without a rewrite.
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(kept, longAgo);
     const Outcome second = wakeflip(on(*display), withData({"--seconds", "0.3"}));
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(keptSize(), (std::pair{900, 640}));
+    EXPECT_EQ(std::filesystem::last_write_time(kept), longAgo) << "a window left where it was is not written again";
 
     // A picture run is the same whatever a played run left, and leaves the kept size alone.
     const auto png = dir_.path() / "upright.png";

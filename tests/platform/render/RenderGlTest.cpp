@@ -612,15 +612,17 @@ TEST_F(RenderGl, AnOpaqueFullScreenImageHidesTheWorldAndOnlyThen)
         Vec2 sizeDelta;
         float fill;
         bool hides;
+        bool cleared; ///< one colour: the picture is a clear, with no draw call at all
     };
     const Case cases[] = {
-        {"a plain opaque colour", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {0, 0}, 1.0f, true},
-        {"a splash background", "SplashBackground", Color{1, 1, 1, 1}, {0, 0}, 1.0f, true},
-        {"larger than the screen", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {40, 40}, 1.0f, true},
-        {"see-through", "", Color{0.2f, 0.6f, 0.3f, 0.9f}, {0, 0}, 1.0f, false},
-        {"round corners", "ButtonGreen", Color{1, 1, 1, 1}, {0, 0}, 1.0f, false},
-        {"short of the sides", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {-8, 0}, 1.0f, false},
-        {"half filled", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {0, 0}, 0.5f, false},
+        {"a plain opaque colour", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {0, 0}, 1.0f, true, true},
+        {"a splash background", "SplashBackground", Color{1, 1, 1, 1}, {0, 0}, 1.0f, true, false},
+        {"larger than the screen", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {40, 40}, 1.0f, true, true},
+        {"all but opaque", "", Color{0.2f, 0.6f, 0.3f, 0.999f}, {0, 0}, 1.0f, true, true},
+        {"see-through", "", Color{0.2f, 0.6f, 0.3f, 0.9f}, {0, 0}, 1.0f, false, false},
+        {"round corners", "ButtonGreen", Color{1, 1, 1, 1}, {0, 0}, 1.0f, false, false},
+        {"short of the sides", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {-8, 0}, 1.0f, false, false},
+        {"half filled", "", Color{0.2f, 0.6f, 0.3f, 1.0f}, {0, 0}, 0.5f, false, false},
     };
     screen.setActive(false);
     const Picture world = draw();
@@ -634,6 +636,11 @@ TEST_F(RenderGl, AnOpaqueFullScreenImageHidesTheWorldAndOnlyThen)
         rect.setSizeDelta(c.sizeDelta);
         const Picture shown = draw();
         EXPECT_EQ(renderer->stats().cameras, c.hides ? 0 : 1);
+        EXPECT_EQ(renderer->stats().drawCalls == 0, c.cleared);
+        if (c.cleared) {
+            const std::array<int, 3> colour{51, 153, 77};
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(shown.at(kWidth / 2, kHeight / 2)[i], colour[i], 1) << "the image's colour";
+        }
         if (c.hides) {
             // Nothing of the world shows: every pixel is the image's, row by row one colour
             // across (the background's gradient runs down).
@@ -684,6 +691,20 @@ TEST_F(RenderGl, WhatTheFirstFrameLeftIsBuiltBehindACoveringScreenOrAtOnceWhenTh
     EXPECT_EQ(fresh.stats().cameras, 1);
     EXPECT_EQ(first.differing(afterSplash, 0, 0, kWidth, kHeight, 0), 0);
     EXPECT_FALSE(fresh.failed());
+
+    // The time a frame would wait for the next builds it too, though never before the first.
+    splash.setActive(true);
+    Renderer idle(engine);
+    ASSERT_TRUE(idle.initialise(engine.log()));
+    idle.useIdleTime(60.0);
+    EXPECT_FALSE(idle.prepared()) << "the first picture is not held back";
+    engine.frame(1.0f / 60.0f);
+    gl->bind();
+    idle.draw(kWidth, kHeight);
+    EXPECT_FALSE(idle.prepared());
+    idle.useIdleTime(60.0);
+    EXPECT_TRUE(idle.prepared()) << "done in the wait, without another frame";
+    EXPECT_FALSE(idle.failed());
 }
 
 } // namespace
