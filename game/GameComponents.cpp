@@ -2,6 +2,7 @@
 
 #include "game/camera/ActionCam.h"
 #include "game/camera/CameraShownWith.h"
+#include "game/camera/SquareViewport.h"
 #include "game/camera/FollowCharacter.h"
 #include "game/camera/GUIManager.h"
 #include "game/camera/LookAtTarget.h"
@@ -43,6 +44,7 @@ void registerGameComponents(ComponentRegistry& registry)
     registry.add<ActionCam>("ActionCam");
     registry.add<miniCameraScript>("miniCameraScript");
     registry.add<CameraShownWith>("CameraShownWith");
+    registry.add<SquareViewport>("SquareViewport");
     registry.add<SpeedFieldOfView>("SpeedFieldOfView");
     registry.add<StuntCamera>("StuntCamera");
     registry.add<FollowCharacter>("FollowCharacter");

@@ -34,6 +34,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -319,6 +321,42 @@ TEST_F(GameplayInterfaceLive, MinimapGoesWithTheHeadsUpDisplay)
     ui().GamePause(false);
     engine.frame(1.0f / 60.0f);
     EXPECT_TRUE(minimap.enabled());
+}
+
+// A square in the upper-right corner on every shape, as big as it always was on 16:9, and
+// clear of the display's buttons and readouts (a fixed share of the window made it a tall
+// strip on a screen held upright).
+TEST_F(GameplayInterfaceLive, TheMinimapIsASquareClearOfTheDisplayOnEveryShape)
+{
+    load(1, 1);
+    const Camera& minimap = *engine.findPath("Cameras/MiniMap")->getComponent<Camera>();
+    Canvas& canvas = *engine.findPath("UI")->getComponent<Canvas>();
+    for (const Vec2 window : {Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1080, 1440}, Vec2{1080, 2400}}) {
+        SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        canvas.setWindowSize(window);
+        engine.frame(1.0f / 60.0f);
+        const Rect px = minimap.pixelRect(window); // lower-left origin
+        EXPECT_NEAR(px.width, px.height, 1.0f);
+        EXPECT_NEAR(px.width, 0.3f * std::min(window.x, window.y), 1.0f);
+        EXPECT_GT(px.x + px.width, 0.9f * window.x) << "at the right";
+        EXPECT_LE(px.x + px.width, window.x);
+        EXPECT_LE(px.y + px.height, window.y);
+        const Rect box{px.x, window.y - px.y - px.height, px.width, px.height}; // y down, as the display's
+        std::vector<SceneNode*> shown{&ui().timerText->node(), &ui().CheckPoints->node(), &ui().stuntCountText->node()};
+        const std::function<void(SceneNode&)> buttons = [&](SceneNode& n) {
+            if (n.getComponent<ButtonWidget>() && n.activeInHierarchy()) shown.push_back(&n);
+            for (std::size_t i = 0; i < n.childCount(); ++i) buttons(*n.child(i));
+        };
+        buttons(*engine.findPath("UI/InGame"));
+        for (SceneNode* n : shown) {
+            const UIPlacement p = placementOf(*n);
+            if (!p.canvas || p.hidden) continue;
+            const Vec2 a = p.canvas->toWindow({p.rect.x, p.rect.y + p.rect.height});
+            const Vec2 b = p.canvas->toWindow({p.rect.x + p.rect.width, p.rect.y});
+            const bool apart = b.x <= box.x || box.x + box.width <= a.x || b.y <= box.y || box.y + box.height <= a.y;
+            EXPECT_TRUE(apart) << n->path() << " lies under the minimap";
+        }
+    }
 }
 
 TEST(HudReadouts, SpeedReadsInWholeKilometresPerHour)
