@@ -41,7 +41,6 @@ void AdsManager::describe(TypeBuilder<AdsManager>& t)
         .field("IronSourceappKey", &AdsManager::IronSourceappKey)
         .field("AppLovin_SDK_KEY", &AdsManager::AppLovin_SDK_KEY)
         .field("initializeWithStoredConsent", &AdsManager::initializeWithStoredConsent)
-        .field("minInterstitialSeconds", &AdsManager::minInterstitialSeconds)
         .operation("ShowInterstitial", &AdsManager::ShowInterstitial)
         .operation("ShowRewardedVideo", &AdsManager::ShowRewardedVideo)
         .operation("ShowBanner", &AdsManager::ShowBanner)
@@ -131,18 +130,6 @@ void AdsManager::ShowInterstitial(int sceneIndex)
         if (after->interstitialAdCallIndex >= static_cast<std::int32_t>(after->interstitialAds.size()))
             after->interstitialAdCallIndex = 0;
     }
-}
-
-bool AdsManager::interstitialHeldBack(int sceneIndex)
-{
-    const double now = engine().time().unscaledTime();
-    if (minInterstitialSeconds > 0.0f && lastInterstitialAt_ >= 0.0 && now - lastInterstitialAt_ < minInterstitialSeconds) {
-        engine().log().writef("Interstitial skipped at placement {}: {:.1f} s after the last one, {:g} s apart at least",
-                              sceneIndex, now - lastInterstitialAt_, minInterstitialSeconds);
-        return true;
-    }
-    lastInterstitialAt_ = now;
-    return false;
 }
 
 bool AdsManager::ShowRewardedVideo(int sceneIndex)

@@ -74,12 +74,6 @@ public:
     /// one that survives, its first frame initialises the networks with the stored consent
     /// answer, as the front end's consent step would.
     bool initializeWithStoredConsent = false;
-    /// Unscaled seconds of play that must pass after an interstitial was shown before another
-    /// one shows (0: no limit). A request within them goes through its rotation as ever; only
-    /// the show of a ready ad is held back (the ad stays loaded, the latch as it was, no
-    /// fall-back), with the log line "Interstitial skipped at placement <n>: ...". Rewarded
-    /// videos, which the player asks for, are never held back.
-    float minInterstitialSeconds = 0.0f;
 
     void onCreate() override;
     void onStart() override;
@@ -166,13 +160,7 @@ private:
         Handle<Component> owner;
         std::function<void(AdShowId)> fn;
     };
-    /// Called by an interstitial attempt with an ad ready, just before it shows it: true (and
-    /// logged) while the last interstitial shown is too recent; otherwise notes this show.
-    [[nodiscard]] bool interstitialHeldBack(int sceneIndex);
-
     std::vector<RewardListener> rewardListeners_;
-    /// Unscaled time the last interstitial was shown at; negative before the first.
-    double lastInterstitialAt_ = -1.0;
     std::set<AdShowId> rewardedVideos_;
     Handle<AdNetworks> networks_;
 };

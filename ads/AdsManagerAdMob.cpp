@@ -25,7 +25,6 @@ void AdsManager::ShowAdmobInterstitial(int sceneIndex)
 {
     AdMobInterstitial* current = interstitial.get();
     if (current && current->isLoaded()) {
-        if (interstitialHeldBack(sceneIndex)) return;
         current->show();
         adfail = false;
         return;

@@ -26,7 +26,6 @@ void AdsManager::ShowIronsourceInterstitial(int sceneIndex)
     engine().log().write("showironsource interstitial ");
     IronSourceClient& ironSource = networks().ironSource();
     if (ironSource.isInterstitialReady()) {
-        if (interstitialHeldBack(sceneIndex)) return;
         ironSource.showInterstitial();
         engine().log().write("Ironsource ka ads aagya h ");
         adfail = false;

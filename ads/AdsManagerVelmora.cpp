@@ -16,7 +16,6 @@ void AdsManager::ShowVelmoraAd(int sceneIndex)
 {
     VelmoraClient& velmora = networks().velmora();
     if (velmora.isReady()) {
-        if (interstitialHeldBack(sceneIndex)) return;
         velmora.show();
         adfail = false;
         return;

@@ -54,8 +54,7 @@ TEST(PlayInWindow, ThePersonPlaysFromAColdStartThroughLevelOneBackToTheMenu)
         return [&, path] { hands.click(window->position() + *game.pressableCentre(path)); };
     };
 
-    // The first ad (level selection's) is closed with the mouse, any later one with the back key
-    // (the level pick's, seconds later, is held back).
+    // The first ad (level selection's) is closed with the mouse, later ones with the back key.
     constexpr std::size_t kFirstAdStep = 3;
     const std::vector<Step> steps = {
         {"answers yes to the consent dialog", canPress("Consent/Dialog/Yes"), press("Consent/Dialog/Yes")},
@@ -110,18 +109,15 @@ TEST(PlayInWindow, ThePersonPlaysFromAColdStartThroughLevelOneBackToTheMenu)
     std::vector<std::string> events;
     std::vector<int> scenes;
     int closedByThePlayer = 0;
-    bool pickHeldBack = false;
     for (const json& l : test::traceLines(game.trace())) {
         const std::string type = l.value("type", "");
         if (type == "scene") scenes.push_back(l["index"].get<int>());
         if (type == "event" && l["sink"] == "custom") events.push_back(l["name"].get<std::string>());
         if (type == "ad" && l.value("detail", "") == "closed by the player") ++closedByThePlayer;
-        if (type == "log" && l.value("text", "").starts_with("Interstitial skipped at placement 2: ")) pickHeldBack = true;
     }
     EXPECT_THAT(events, ::testing::IsSupersetOf({"Play Clicked", "Level Started : 1", "Level Completed : 1"}));
     EXPECT_THAT(scenes, ::testing::ElementsAre(0, 1, 0));
-    EXPECT_GE(closedByThePlayer, 1) << "the ad card's button closed level selection's";
-    EXPECT_TRUE(pickHeldBack) << "the level pick, seconds after level selection's ad, showed another";
+    EXPECT_GE(closedByThePlayer, 2) << "the ad card's button and the back key each closed one";
 }
 
 } // namespace

@@ -247,16 +247,17 @@ TEST_F(WindowOnXvfb, WindowAndHeadlessReachTheSameState)
 2.75 get UI/InGame/Timer:TextLabel
 3 quit
 )", 3},
-        // Level selection's interstitial holds both still until the back key closes it; the
-        // level pick's, half a second later, is held back.
+        // Level selection's and the level pick's interstitials hold both still until a click
+        // and the back key close them.
         {"an ad", "0", R"(0.5 click Consent/Dialog/Yes
 7 click Mainmenu/MMPanel/Play
 8.5 click Mainmenu/BSPanel/Go
-9.5 get Mainmenu
-9.5 key Escape
+9.5 click AdCard
 10 click Mainmenu/LSPanel/Levels/Level1
-11 get UI/InGame/Timer:TextLabel
-11.5 quit
+11 get Mainmenu
+11.5 key Escape
+12 get UI/InGame/Timer:TextLabel
+12.5 quit
 )", 2},
     };
     for (const Case& c : cases) {

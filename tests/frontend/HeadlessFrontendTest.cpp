@@ -133,13 +133,11 @@ TEST(HeadlessFrontend, FromTheMenuThroughTheShowroomToLevelSevenAndIntoTheGamepl
     const std::vector<std::string> pick(after.begin(), after.begin() + 5);
     EXPECT_THAT(pick, ElementsAre("store LevelNo=7", "store currentLevel=7", "log loddin 2", "custom 7 Selected ",
                                   "progression LevelProgression Level7"));
-    // The pick still asks for its interstitial, but level selection showed one half a second
-    // before: that ad is held back, and the load follows at once (the trace line comes once
-    // the scene is up).
+    // The pick shows an interstitial; the game stands still behind it, and the load follows
+    // once its 5 s have run (the trace line comes once the scene is up).
     EXPECT_THAT(after, ::testing::Contains("scene 1"));
-    EXPECT_EQ(r.when("log", "text", "Interstitial skipped at placement 2: 0.5 s after the last one, 30 s apart at least").size(), 1u) << r.err;
     ASSERT_EQ(r.when("scene", "index", 1).size(), 1u);
-    EXPECT_NEAR(r.when("scene", "index", 1)[0], 9.5 + 1.0 / 60.0, 1.5 / 60.0);
+    EXPECT_NEAR(r.when("scene", "index", 1)[0], 14.5, 1.5 / 60.0);
     EXPECT_EQ(r.when("log", "text", "FromAdsTrue").size(), 1u)
         << "the gameplay scene's manager gives way to the front end's, which the consent step set up";
 }
@@ -148,9 +146,7 @@ TEST(HeadlessFrontend, ReturnsFromALevelThroughTheNextLevelAndThenTheMainMenuCho
 {
     // Level 1 twice through the real gameplay scene: leaving by the next-level choice opens the
     // showroom; leaving later by the main-menu choice opens the main menu; neither shows the splash.
-    // Only the first entry into level selection shows an interstitial (a click closes it): every
-    // later one asked for (the picks, the returns, level selection again) comes within 30 s of it
-    // and is held back.
+    // The level picks and the returns to the front end show 5 s interstitials the game waits out.
     const TraceRun r = runScript(R"(6.5 click Mainmenu/MMPanel/Play
 8 click Mainmenu/BSPanel/Go
 9 click AdCard
@@ -161,6 +157,7 @@ TEST(HeadlessFrontend, ReturnsFromALevelThroughTheNextLevelAndThenTheMainMenuCho
 24 get Splash/Content
 24 get Mainmenu:MainMenuController
 24 click Mainmenu/BSPanel/Go
+25 click AdCard
 25.5 click Mainmenu/LSPanel/Levels/Level1
 32 call UI GoToMM
 40 get Mainmenu/MMPanel
@@ -232,7 +229,7 @@ TEST(HeadlessFrontend, TheWholeLoopFromAColdStartBackToTheShowroom)
                                    "Level Started : 1", "scene 1", "Level Completed : 1", "New Best : 1",
                                    "Stars Earned : 1 => 3", "LevelProgression Completed", "LevelProgression Next",
                                    "scene 0", "MainMenu Splash"));
-    EXPECT_EQ(r.got("UI/LevelComplete", 40.0)["active"], true);
+    EXPECT_EQ(r.got("UI/LevelComplete", 42.0)["active"], true);
     EXPECT_EQ(r.got("Mainmenu/BSPanel", 53.0)["active"], true) << "the next-level choice lands in the showroom";
     const json menu = r.got("Mainmenu:MainMenuController", 53.0);
     EXPECT_EQ(menu["LevelsUnlocked"], 2);
