@@ -174,7 +174,9 @@ TEST(TriggerMeasureTest, AHullJustUnderTheWaterSurfaceIsInTheWater)
                 ASSERT_TRUE(t.touching);
                 EXPECT_NEAR(t.depth, separation, 1e-4f);
             }
-            if (separation > reach + 1e-4f) EXPECT_FALSE(t.touching);
+            if (separation > reach + 1e-4f) {
+                EXPECT_FALSE(t.touching);
+            }
         }
     }
 }
