@@ -12,9 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -46,7 +45,8 @@ Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 /// Equal to the bit: -0 and +0 differ, as they may in the sums made from them.
 bool sameBits(Vec3 a, Vec3 b)
 {
-    return std::bit_cast<std::array<std::uint32_t, 3>>(a) == std::bit_cast<std::array<std::uint32_t, 3>>(b);
+    static_assert(sizeof(Vec3) == 3 * sizeof(float), "a Vec3 is its three floats");
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
 }
 
 /// Entry distance of the ray into the rectangle (slab test in its own frame), or infinity.

@@ -3,7 +3,11 @@
 namespace wf {
 namespace detail {
 
+#if defined(__cpp_lib_constexpr_vector)
 constinit ObjectTableStorage gObjectTable;
+#else
+ObjectTableStorage gObjectTable __attribute__((init_priority(101)));
+#endif
 
 ObjectId ObjectTable::add(Object* object)
 {

@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <vector>
+#include <version>
 
 namespace wf {
 
@@ -35,14 +36,22 @@ struct ObjectTable {
     void remove(ObjectId id);
 };
 
-/// Built before any dynamic initialisation and never destroyed: objects with static storage
-/// may be made before, and outlive, any ordinary static.
+// Standard libraries whose vector cannot be built at compile time (the web toolchain's) build
+// the table first among the dynamic initialisers instead (Object.cpp).
+#if defined(__cpp_lib_constexpr_vector)
+#define WF_OBJECT_TABLE_CONSTEXPR constexpr
+#else
+#define WF_OBJECT_TABLE_CONSTEXPR
+#endif
+
+/// Built before any other static and never destroyed: objects with static storage may be made
+/// before, and outlive, any ordinary static.
 union ObjectTableStorage {
     ObjectTable table;
-    constexpr ObjectTableStorage() : table() {}
+    WF_OBJECT_TABLE_CONSTEXPR ObjectTableStorage() : table() {}
     ~ObjectTableStorage() {}
 };
-extern constinit ObjectTableStorage gObjectTable;
+extern ObjectTableStorage gObjectTable;
 
 } // namespace detail
 
