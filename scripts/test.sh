@@ -7,7 +7,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh debug
-ctest --preset debug -j "$(nproc)"
+
+# LeakSanitizer's own stop-the-world tracer now and then crashes at a test's exit under load
+# ("Tracer caught signal 11"), after the test itself has passed, and no leak is reported. When
+# every failed test failed that way, they run once more; any other failure fails at once.
+run_tests() {
+  ctest --preset debug -j "$(nproc)" && return 0
+  local logs=build/debug/Testing/Temporary failed crashed
+  failed=$(grep -c . "$logs/LastTestsFailed.log" || true)
+  crashed=$(grep -c 'LeakSanitizer has encountered a fatal error' "$logs/LastTest.log" || true)
+  if [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashed" ]; then
+    echo "test.sh: $failed test(s) ended in a crash of the leak checker's tracer; running them once more"
+    ctest --preset debug --rerun-failed --output-on-failure
+  else
+    return 1
+  fi
+}
+run_tests
 scripts/fuzz.sh 60
 scripts/soak.sh 1 debug
 
