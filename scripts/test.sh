@@ -10,18 +10,19 @@ scripts/build.sh debug
 
 # LeakSanitizer's own stop-the-world tracer now and then crashes at a test's exit under load
 # ("Tracer caught signal 11"), after the test itself has passed, and no leak is reported. When
-# every failed test failed that way, they run once more; any other failure fails at once.
+# every failed test failed that way, they run again, at most twice; any other failure fails at
+# once.
 run_tests() {
   ctest --preset debug -j "$(nproc)" && return 0
-  local logs=build/debug/Testing/Temporary failed crashed
-  failed=$(grep -c . "$logs/LastTestsFailed.log" || true)
-  crashed=$(grep -c 'LeakSanitizer has encountered a fatal error' "$logs/LastTest.log" || true)
-  if [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashed" ]; then
-    echo "test.sh: $failed test(s) ended in a crash of the leak checker's tracer; running them once more"
-    ctest --preset debug --rerun-failed --output-on-failure
-  else
-    return 1
-  fi
+  local logs=build/debug/Testing/Temporary failed crashed attempt
+  for attempt in 1 2; do
+    failed=$(grep -c . "$logs/LastTestsFailed.log" || true)
+    crashed=$(grep -c 'LeakSanitizer has encountered a fatal error' "$logs/LastTest.log" || true)
+    if [ "$failed" -eq 0 ] || [ "$failed" -ne "$crashed" ]; then return 1; fi
+    echo "test.sh: $failed test(s) ended in a crash of the leak checker's tracer; running them again ($attempt of 2)"
+    ctest --preset debug --rerun-failed --output-on-failure && return 0
+  done
+  return 1
 }
 run_tests
 scripts/fuzz.sh 60
