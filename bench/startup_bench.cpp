@@ -2,15 +2,18 @@
 // own process on a private virtual display (Xvfb with Mesa), timed from outside:
 //
 //   FirstFrame: the whole process of `wakeflip --seconds 0.017` (start, the first frames, quit)
-//   against the empty window's (create, clear, swap, destroy).
+//   against the empty window's (create, clear, swap, destroy); and, in the same runs, the time
+//   from the process's start to its window's first picture, as the X server sees it.
 //   Quit/N: the window is asked to close N seconds after it appeared, as a window manager asks
 //   when the player clicks its close button; timed from the request to the process's end.
 //
-// Counters: empty_s, game_s and their ratio, per iteration. Children inherit the CPU
+// Counters: empty_s, game_s and their ratio, per iteration; FirstFrame adds the time to the
+// first picture, empty_picture_s, game_picture_s and picture_ratio. Children inherit the CPU
 // affinity, so `taskset -c 3 startup_bench` pins both to one core. `--cold` gives every run a
 // fresh, empty Mesa shader cache (a first start after installing); without it the cache in
 // the user's folder is used as a player's would be.
 
+#include "bench/support/FirstPicture.h"
 #include "tests/app/XHands.h"
 #include "tests/app/XvfbDisplay.h"
 
@@ -33,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using wf::bench::FirstPicture;
 
 bool g_cold = false;
 
@@ -86,14 +90,23 @@ public:
 
     [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] Clock::time_point started() const { return started_; }
+    /// Not ended yet (an ended child is reaped here).
+    bool running()
+    {
+        if (pid_ <= 0 || ended_) return false;
+        if (::waitpid(pid_, &status_, WNOHANG) != pid_) return true;
+        ended_ = true;
+        return false;
+    }
     /// Waits for the end; true when it exited with status 0.
     bool wait()
     {
-        int status = 0;
-        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return false;
-        ended_ = true;
-        status_ = status;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (pid_ <= 0) return false;
+        if (!ended_) {
+            if (::waitpid(pid_, &status_, 0) != pid_) return false;
+            ended_ = true;
+        }
+        return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
     }
     /// How it ended, for an error message.
     [[nodiscard]] std::string outcome() const
@@ -130,11 +143,32 @@ std::vector<std::string> game(const fs::path& dataDir, std::vector<std::string> 
     return args;
 }
 
-void report(benchmark::State& state, double empty, double played, int runs)
+void report(benchmark::State& state, double empty, double played, int runs, const std::string& prefix = "")
 {
-    state.counters["empty_s"] = empty / runs;
-    state.counters["game_s"] = played / runs;
-    state.counters["ratio"] = played / empty;
+    state.counters["empty_" + prefix + "s"] = empty / runs;
+    state.counters["game_" + prefix + "s"] = played / runs;
+    state.counters[prefix + "ratio"] = played / empty;
+}
+
+/// One run of a program that ends by itself: the seconds to its first picture and to its end.
+struct Run {
+    double picture = 0.0;
+    double whole = 0.0;
+};
+
+std::optional<Run> runToTheEnd(const std::string& display, FirstPicture& eyes, std::vector<std::string> args,
+                               std::string& why)
+{
+    eyes.arm();
+    Child child(display, std::move(args));
+    const auto picture = eyes.wait([&] { return child.running(); }, std::chrono::seconds(30));
+    const bool ok = child.wait();
+    const double whole = secondsSince(child.started());
+    if (!ok || !picture) {
+        why = !ok ? child.outcome() : "its window showed no picture";
+        return std::nullopt;
+    }
+    return Run{std::chrono::duration<double>(*picture - child.started()).count(), whole};
 }
 
 void BM_FirstFrame(benchmark::State& state)
@@ -144,28 +178,35 @@ void BM_FirstFrame(benchmark::State& state)
     // Held open, so the server does not reset between runs as it does when its last client
     // leaves (a desktop's stays up).
     const wf::test::XHands x(*display);
+    FirstPicture eyes(*display);
+    if (!eyes.ready()) {
+        state.SkipWithError("the virtual display reports no damage");
+        return;
+    }
     TempFolder data("wakeflip-startup-bench");
-    double empty = 0.0, played = 0.0;
+    Run empty, played;
     int runs = 0;
     for (auto _ : state) {
-        Child bare(*display, {WF_EMPTY_WINDOW});
-        const bool bareOk = bare.wait();
-        const double bareSeconds = secondsSince(bare.started());
-        Child wakeflip(*display, game(data.path, {"--seconds", "0.017"}));
-        const bool gameOk = wakeflip.wait();
-        const double gameSeconds = secondsSince(wakeflip.started());
-        if (!bareOk || !gameOk) {
-            const std::string why = !bareOk ? "the empty window did not run: " + bare.outcome()
-                                            : "the game did not run: " + wakeflip.outcome();
-            state.SkipWithError(why.c_str());
+        std::string why;
+        const auto bare = runToTheEnd(*display, eyes, {WF_EMPTY_WINDOW}, why);
+        if (!bare) {
+            state.SkipWithError(("the empty window did not run: " + why).c_str());
             return;
         }
-        state.SetIterationTime(gameSeconds);
-        empty += bareSeconds;
-        played += gameSeconds;
+        const auto wakeflip = runToTheEnd(*display, eyes, game(data.path, {"--seconds", "0.017"}), why);
+        if (!wakeflip) {
+            state.SkipWithError(("the game did not run: " + why).c_str());
+            return;
+        }
+        state.SetIterationTime(wakeflip->whole);
+        empty.whole += bare->whole;
+        empty.picture += bare->picture;
+        played.whole += wakeflip->whole;
+        played.picture += wakeflip->picture;
         ++runs;
     }
-    report(state, empty, played, runs);
+    report(state, empty.whole, played.whole, runs);
+    report(state, empty.picture, played.picture, runs, "picture_");
 }
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -8,7 +8,7 @@ packages=(
   libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libepoxy-dev libopenal-dev fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri libxtst-dev
+  xvfb xauth libgl1-mesa-dri libxtst-dev libxdamage-dev
   clang libclang-rt-dev python3
 )
 
