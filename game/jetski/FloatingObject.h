@@ -19,7 +19,7 @@ class SceneNode;
 /// The lift is a force of one gravity per unit of the lift factor k = 1 - (point y - water
 /// level) / floatHeight, not scaled by the mass: a body of mass m rests where k = m. It acts at
 /// the buoyancy point, so a point above the centre of mass rights the hull.
-class FloatingObject : public ScriptComponent {
+class FloatingObject final : public ScriptComponent {
 public:
     static void describe(TypeBuilder<FloatingObject>& t);
 

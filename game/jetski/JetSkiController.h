@@ -32,7 +32,7 @@ class TintedSprite;
 /// The per-frame and physics steps allocate nothing (bench/jetski_bench.cpp).
 ///
 /// Units: metres, seconds, degrees; turn rates in radians per second.
-class JetSkiController : public ScriptComponent {
+class JetSkiController final : public ScriptComponent {
 public:
     static void describe(TypeBuilder<JetSkiController>& t);
 

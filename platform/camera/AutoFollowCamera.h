@@ -19,7 +19,7 @@ class SceneNode;
 /// Easing is exponential in scaled time: each second closes the fraction 1 - e^-speed of
 /// the gap, whatever the frame rate; so a paused game holds the camera still. With no target
 /// (never set, cleared or destroyed) or while disabled the camera stays where it is.
-class AutoFollowCamera : public Component {
+class AutoFollowCamera final : public Component {
 public:
     static void describe(TypeBuilder<AutoFollowCamera>& t);
 

@@ -25,7 +25,7 @@ struct EnumNames<CameraClear> {
 /// increasing `depth`, each into its `viewport`: a rectangle in 0..1 of the window with its
 /// origin at the lower-left corner (a minimap is a small one in a corner, drawn above the
 /// main view by a higher depth). Field of view is vertical, in degrees.
-class Camera : public Component {
+class Camera final : public Component {
 public:
     static void describe(TypeBuilder<Camera>& t);
 

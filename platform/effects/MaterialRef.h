@@ -12,7 +12,7 @@ namespace wf {
 /// The material the renderer draws the node's mesh with, and where its main texture sits on
 /// it: texture coordinates are uv * textureScale + textureOffset, in texture units (1 is one
 /// whole texture), so a scroller writes an absolute offset that wraps by itself.
-class MaterialRef : public Component {
+class MaterialRef final : public Component {
 public:
     static void describe(TypeBuilder<MaterialRef>& t);
 

@@ -27,7 +27,7 @@ namespace wf {
 /// on purpose. Only an enabled renderer on an active node is drawn. A MeshRenderer (enabled or
 /// not) on a node or an ancestor stands for the object's look, so those colliders stay
 /// invisible; a node with none has its solid colliders drawn in a neutral grey instead.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     static void describe(TypeBuilder<MeshRenderer>& t);
 

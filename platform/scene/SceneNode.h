@@ -9,12 +9,28 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace wf {
 
 class Engine;
 class Scene;
+
+namespace detail {
+/// `c` as a T, or null. Lookups run every frame; a final class has no subclasses, so comparing
+/// the exact type answers as dynamic_cast would without its walk of the class tree.
+template <class T>
+T* componentAs(Component& c)
+{
+    if constexpr (std::is_final_v<T>) {
+        return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(&c);
+    }
+}
+} // namespace detail
 
 /// An object of the scene graph: a name, a tag, an active flag, a transform relative to its
 /// parent, children and components. Its Scene owns roots; a node owns its children and
@@ -101,7 +117,7 @@ public:
     [[nodiscard]] T* getComponent() const
     {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+            if (T* t = detail::componentAs<T>(*c); t && !c->isDestroyed()) return t;
         }
         return nullptr;
     }
@@ -109,7 +125,7 @@ public:
     void getComponents(std::vector<T*>& out) const
     {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+            if (T* t = detail::componentAs<T>(*c); t && !c->isDestroyed()) out.push_back(t);
         }
     }
     /// Searches this node and then its descendants, depth first; inactive ones only if asked.
