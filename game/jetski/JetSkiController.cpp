@@ -34,14 +34,15 @@ float smoothStep(float a, float b, float t)
     return a + (b - a) * (u * u * (3.0f - 2.0f * u));
 }
 
-/// `current` blended toward the tilt (pitch, roll) by `t` at heading `heading`. The heading
-/// itself is never blended: only the yaw torque on the water turns the jet ski.
-Quat blendTilt(Quat current, float heading, float pitch, float roll, float t)
+/// `current` blended by `t` toward the tilt `aim` (a pitch and roll, no heading) at the heading
+/// whose turn is `heading` (yawTurn). The heading itself is never blended: only the yaw torque
+/// on the water turns the jet ski. The rotations are eulerToQuat's own products, each turn made
+/// once.
+Quat blendTilt(Quat current, Quat heading, Quat aim, float t)
 {
-    const Quat level = eulerToQuat({0.0f, heading, 0.0f});
-    const Quat tilt = lerpRotation(glm::inverse(level) * current, eulerToQuat({pitch, 0.0f, roll}), t);
-    const Tilt e = tiltOf(tilt);
-    return eulerToQuat({e.pitch, heading, e.roll});
+    const Quat level = heading * pitchTurn(0.0f) * rollTurn(0.0f);
+    const Tilt e = tiltOf(lerpRotation(glm::inverse(level) * current, aim, t));
+    return heading * pitchTurn(e.pitch) * rollTurn(e.roll);
 }
 
 constexpr float kComputerThrottle = 0.8f;
@@ -245,13 +246,17 @@ void JetSkiController::holdAttitude(float dt)
 {
     RigidBody& body = *rb;
     SceneNode* hull = _cacheTransform.get();
-    const float heading = yawOf(body.rotation());
+    const Quat heading = yawTurn(yawOf(body.rotation()));
     if (isRamp) {
-        targetAngle = eulerToQuat({kRampPitch, heading, 0.0f});
-        if (hull) hull->setLocalRotation(blendTilt(hull->localRotation(), heading, kRampPitch, 0.0f, kRampBlend * dt));
+        const Quat rampPitch = pitchTurn(kRampPitch);
+        targetAngle = heading * rampPitch * rollTurn(0.0f);
+        const Quat aim = yawTurn(0.0f) * rampPitch * rollTurn(0.0f);
+        if (hull) hull->setLocalRotation(blendTilt(hull->localRotation(), heading, aim, kRampBlend * dt));
         return;
     }
-    targetAngle = eulerToQuat({kThrottlePitch * moveVertical, 0.0f, 0.0f});
+    // The throttle's pitch, shared by the attitude aimed at and the hull's blend on the water.
+    const Quat throttlePitch = yawTurn(0.0f) * pitchTurn(kThrottlePitch * moveVertical);
+    targetAngle = throttlePitch * rollTurn(0.0f);
     if (inAir) {
         if (!isRealistic) return;
         body.setMaxAngularVelocity(kAirMaxAngularSpeed);
@@ -260,8 +265,7 @@ void JetSkiController::holdAttitude(float dt)
     }
     if (!hull) return;
     const float lean = kLeanPerTurnRate * body.angularVelocity().y;
-    hull->setLocalRotation(
-        blendTilt(hull->localRotation(), heading, kThrottlePitch * moveVertical, lean, kWaterBlend * dt));
+    hull->setLocalRotation(blendTilt(hull->localRotation(), heading, throttlePitch * rollTurn(lean), kWaterBlend * dt));
 }
 
 void JetSkiController::setWakeEmission(float target, float t)

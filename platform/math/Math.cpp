@@ -18,7 +18,9 @@ constexpr float kParallelSine = 1e-5f;
 constexpr double kRadToDegD = 180.0 / std::numbers::pi;
 
 float wrap360(double degrees) {
-    double r = std::fmod(degrees, 360.0);
+    // fmod is exact and gives back anything under a whole turn unchanged, so the arc tangents
+    // read every frame skip it.
+    double r = std::fabs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
     if (r < 0.0) {
         r += 360.0;
     }
@@ -99,10 +101,13 @@ Quat turnAbout(float degrees, Vec3 unitAxis) {
 
 } // namespace
 
-Quat eulerToQuat(Vec3 degrees) {
-    return turnAbout(degrees.y, kVecUp) * turnAbout(degrees.x, kVecRight) *
-           turnAbout(degrees.z, kVecForward);
-}
+Quat yawTurn(float degrees) { return turnAbout(degrees, kVecUp); }
+
+Quat pitchTurn(float degrees) { return turnAbout(degrees, kVecRight); }
+
+Quat rollTurn(float degrees) { return turnAbout(degrees, kVecForward); }
+
+Quat eulerToQuat(Vec3 degrees) { return yawTurn(degrees.y) * pitchTurn(degrees.x) * rollTurn(degrees.z); }
 
 namespace {
 

@@ -83,6 +83,13 @@ Quat angleAxis(float degrees, Vec3 axis);
 /// (q = qy * qx * qz). Any angles, in degrees.
 Quat eulerToQuat(Vec3 degrees);
 
+/// The three turns of `eulerToQuat`, about up, right and forward: eulerToQuat(d) is
+/// yawTurn(d.y) * pitchTurn(d.x) * rollTurn(d.z) bit for bit, so rotations that share a heading
+/// or a tilt can make that turn once.
+Quat yawTurn(float degrees);
+Quat pitchTurn(float degrees);
+Quat rollTurn(float degrees);
+
 /// Inverse of `eulerToQuat`: each angle in [0, 360), x within 90 of 0 (so in
 /// [0, 90] or [270, 360)). Within about 0.1 degree of x = +-90 (gimbal lock)
 /// x is snapped to 90 or 270, z is 0 and the rest of the turn goes into y.

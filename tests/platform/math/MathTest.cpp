@@ -136,6 +136,8 @@ TEST(MathEuler, IsTheProductOfThreeAxisTurnsBitForBit) {
                 SCOPED_TRACE(glm::to_string(Vec3{x, y, z}));
                 const Quat product = angleAxis(y, kVecUp) * angleAxis(x, kVecRight) * angleAxis(z, kVecForward);
                 EXPECT_EQ(bits(eulerToQuat({x, y, z})), bits(product));
+                // Callers that share a heading or tilt build their rotations from the turns.
+                EXPECT_EQ(bits(yawTurn(y) * pitchTurn(x) * rollTurn(z)), bits(product));
             }
         }
     }
