@@ -15,6 +15,7 @@
 #include "platform/effects/SkySettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/TextLabel.h"
 #include "save/LevelRecords.h"
 #include "save/ProgressKeys.h"
@@ -22,6 +23,9 @@
 #include "ui/records/LevelRecordCard.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace wf {
 
@@ -53,6 +57,7 @@ void GameController::describe(TypeBuilder<GameController>& t)
         .field("motionBlur", &GameController::motionBlur)
         .field("radialBlur", &GameController::radialBlur)
         .field("waterOcean", &GameController::waterOcean)
+        .field("waterVolume", &GameController::waterVolume)
         .field("skyBox", &GameController::skyBox)
         .field("sky", &GameController::sky)
         .field("shader", &GameController::shader)
@@ -123,6 +128,7 @@ void GameController::placeChosenJetSki()
     }
     boat->setActive(true);
     pointCamerasAt(*boat);
+    placeWaterVolume(boat->position(), true);
 }
 
 void GameController::pointCamerasAt(SceneNode& boat)
@@ -152,6 +158,7 @@ void GameController::onPhysicsStep()
     if (SceneNode* water = waterOcean.get()) {
         water->setPosition({at.x, water->position().y, at.z});
     }
+    placeWaterVolume(at, false);
     SceneNode* stunts = stuntParent.get();
     if (stunts) stunts->setPosition(at);
 
@@ -161,6 +168,20 @@ void GameController::onPhysicsStep()
     const Quat heading = eulerToQuat({0.0f, yawOf(boat->rotation()), 0.0f});
     if (SceneNode* guide = forceDirection.get()) guide->setRotation(heading);
     if (stunts) stunts->setRotation(heading);
+}
+
+void GameController::placeWaterVolume(Vec3 at, bool always)
+{
+    // A box that overlaps every collider costs a broadphase pass over all of them each time
+    // it moves, so it moves only when the jet ski nears its edge. Everything within a quarter
+    // of its width of the jet ski is over it.
+    BoxCollider* volume = waterVolume.get();
+    if (!volume) return;
+    SceneNode& node = volume->node();
+    const Vec3 centre = node.position();
+    const float reach = 0.25f * std::min(volume->size().x, volume->size().z);
+    if (!always && std::abs(at.x - centre.x) <= reach && std::abs(at.z - centre.z) <= reach) return;
+    node.setPosition({at.x, centre.y, at.z});
 }
 
 // ---------------------------------------------------------------- play

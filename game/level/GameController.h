@@ -12,6 +12,7 @@
 namespace wf {
 
 class AutoFollowCamera;
+class BoxCollider;
 class Camera;
 class GhostRun;
 class LevelRecordCard;
@@ -28,7 +29,7 @@ class UIController;
 /// The hub of the gameplay scene, on the object named "GameManager". At its creation it makes
 /// the stored level and jet ski live, before any script of the scene runs its first frame, and
 /// has the renderer warm up the level's shaders (once per run, not again on a restart); each
-/// physics step it keeps the water and the two guide nodes with the jet ski. It is the
+/// physics step it keeps the water surface and the two guide nodes with the jet ski. It is the
 /// only place a level ends: completion and failure are one-shot latches, independent of each
 /// other.
 class GameController : public ScriptComponent {
@@ -75,6 +76,9 @@ public:
     Handle<RadialBlur> radialBlur;
     /// The water surface; follows the jet ski horizontally at its own height.
     Handle<SceneNode> waterOcean;
+    /// Optional: the water volume, a trigger box on a node of its own. Set under the jet ski at
+    /// creation, it stays put until the jet ski is a quarter of its width from its centre.
+    Handle<BoxCollider> waterVolume;
     /// Candidate sky materials; one is drawn at random per scene load.
     std::vector<std::string> skyBox;
     /// The scene's sky, which gets the drawn material.
@@ -117,6 +121,8 @@ public:
 private:
     void placeChosenJetSki();
     void pointCamerasAt(SceneNode& boat);
+    /// Sets the water volume under `at`, always or only when `at` is out of its reach.
+    void placeWaterVolume(Vec3 at, bool always);
     void pickSky();
     void keepRecord(const LevelManager& level);
 

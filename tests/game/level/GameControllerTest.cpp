@@ -8,6 +8,7 @@
 #include "platform/core/Browser.h"
 #include "platform/effects/SkySettings.h"
 #include "platform/math/Math.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/core/Random.h"
 #include "platform/ui/TextLabel.h"
@@ -158,6 +159,40 @@ TEST(GameControllerFollow, WaterAndGuidesFollowTheJetSki)
     scene.player().inAir = false;
     scene.runFor(0.05f);
     EXPECT_LT(angleBetween(gc.forceDirection->rotation(), eulerToQuat({0.0f, 95.0f, 0.0f})), 0.01f);
+}
+
+TEST(GameControllerFollow, TheWaterVolumeStaysPutUntilTheJetSkiIsAQuarterOfItsWidthOut)
+{
+    GameplayScene scene;
+    scene.load();
+    GameController& gc = scene.gc();
+    SceneNode& boat = *gc.currentBoat;
+    SceneNode& volume = gc.waterVolume->node();
+
+    // Set under the spawn at creation, at its own height.
+    expectNear(volume.position(), {10.0f, -100.0f, 5.0f});
+
+    // The 400 m box reaches 100 m. The jet ski is put at each place in turn (x, z), and the
+    // volume's centre (x, z) is checked after a few steps.
+    struct Case {
+        float boatX, boatZ;
+        float volumeX, volumeZ;
+    };
+    const Case cases[] = {
+        {109.0f, -94.0f, 10.0f, 5.0f},   // just inside on both axes: stays
+        {111.0f, 5.0f, 111.0f, 5.0f},    // out along x: set under the jet ski
+        {11.5f, 5.0f, 111.0f, 5.0f},     // back inside the new reach: stays
+        {11.5f, 106.5f, 11.5f, 106.5f},  // out along z
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "jet ski at " << c.boatX << ", " << c.boatZ);
+        boat.setPosition({c.boatX, 0.3f, c.boatZ});
+        scene.runFor(0.05f);
+        const Vec3 at = volume.position();
+        EXPECT_NEAR(at.x, c.volumeX, 0.05f);
+        EXPECT_NEAR(at.y, -100.0f, 1e-4f);
+        EXPECT_NEAR(at.z, c.volumeZ, 0.05f);
+    }
 }
 
 // ---------------------------------------------------------------- completion

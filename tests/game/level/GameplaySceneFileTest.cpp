@@ -4,6 +4,7 @@
 #include "app/GameComposition.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/level/Checkpoint.h"
+#include "game/jetski/JetSkiController.h"
 #include "game/level/GameController.h"
 #include "game/level/LevelManager.h"
 #include "game/level/StuntBox.h"
@@ -12,11 +13,15 @@
 #include "platform/effects/SkySettings.h"
 #include "save/ProgressKeys.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/ui/TextLabel.h"
 #include "ui/ingame/UIController.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace wf {
 namespace {
@@ -106,6 +111,27 @@ TEST_F(GameplaySceneFile, EveryJetSkiCarriesAStuntBoxGroupWithAFlipBoxToStartIt)
             flipBox |= box->pointType != StuntBox::Type::General;
         }
         EXPECT_TRUE(flipBox);
+    }
+}
+
+TEST_F(GameplaySceneFile, EveryGateIsWithinTheWaterVolumesReachOfItsLevelsSpawn)
+{
+    // The controller sets the volume under the spawn and moves it only once the jet ski is a
+    // quarter of its width out: a whole ride stays inside, and the volume never moves on it.
+    BoxCollider* volume = gc->waterVolume.get();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->isTrigger());
+    EXPECT_EQ(volume->node().tag(), JetSkiController::kWaterTag);
+    EXPECT_EQ(volume->node().parent(), nullptr);
+    const float reach = 0.25f * std::min(volume->size().x, volume->size().z);
+    for (const auto& level : gc->Levels) {
+        const Vec3 spawn = level->SpawnPosition->position();
+        for (SceneNode* gate = level->node().findChild(Checkpoint::kFirstName); gate;
+             gate = gate->getComponent<Checkpoint>()->NextCheckPoint.get()) {
+            const Vec3 at = gate->position();
+            EXPECT_LE(std::abs(at.x - spawn.x), reach) << gate->path();
+            EXPECT_LE(std::abs(at.z - spawn.z), reach) << gate->path();
+        }
     }
 }
 

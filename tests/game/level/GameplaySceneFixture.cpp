@@ -114,6 +114,13 @@ void GameplayScene::build(Scene& s, const std::vector<LevelData>& levels)
     controller.SideCam = s.createNode("Side", &cameras).addComponent<LookAtTarget>();
     controller.waterOcean = s.createNode("Water");
     controller.waterOcean->setPosition({0.0f, -0.25f, 0.0f});
+    // Far below the jet skis: it only shows where the controller keeps it.
+    SceneNode& volume = s.createNode("WaterVolume");
+    volume.setPosition({0.0f, -100.0f, 0.0f});
+    auto& volumeBox = volume.addComponent<BoxCollider>();
+    volumeBox.setTrigger(true);
+    volumeBox.setSize({400.0f, 20.0f, 400.0f});
+    controller.waterVolume = volumeBox;
     controller.forceDirection = s.createNode("ForceDirection");
     controller.stuntParent = s.createNode("StuntParent");
     auto& sound = s.createNode("CheckPointSound").addComponent<SoundSource>();

@@ -38,10 +38,11 @@ struct RecordedEvent {
 
 /// An engine with the game's types and a gameplay scene built in code, laid out as the real
 /// scene file is: "GameManager", "UI" with the in-game labels and panels, "Cameras/Chase" and
-/// "Cameras/Side", "Water", "ForceDirection", "StuntParent", three jet skis "JetSki1".."JetSki3"
-/// (each with a hull collider tagged "PlayerMesh"), a computer rider "Rival" (hull tagged
-/// "AI") and "Levels/Level<N>", each with "Spawn" and a chain "CheckPoint_1".."CheckPoint_<n>"
-/// whose first child is "Marker". Level N spawns at (10N, 0, 5) facing 30N degrees.
+/// "Cameras/Side", "Water", "WaterVolume" (a 400 m trigger box 100 m down), "ForceDirection",
+/// "StuntParent", three jet skis "JetSki1".."JetSki3" (each with a hull collider tagged
+/// "PlayerMesh"), a computer rider "Rival" (hull tagged "AI") and "Levels/Level<N>", each with
+/// "Spawn" and a chain "CheckPoint_1".."CheckPoint_<n>" whose first child is "Marker". Level N
+/// spawns at (10N, 0, 5) facing 30N degrees.
 class GameplayScene {
 public:
     GameplayScene();
