@@ -27,7 +27,7 @@ std::vector<std::string> allIntKeys()
 bool sameLetters(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    return std::ranges::equal(a, b, {}, lower, lower);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace
@@ -35,9 +35,10 @@ bool sameLetters(std::string_view a, std::string_view b)
 std::string knownIntKey(std::string_view name)
 {
     static const std::vector<std::string> keys = allIntKeys();
-    const auto exact = std::ranges::find(keys, name);
+    const auto exact = std::find(keys.begin(), keys.end(), name);
     if (exact != keys.end()) return *exact;
-    const auto like = std::ranges::find_if(keys, [name](const std::string& key) { return sameLetters(key, name); });
+    const auto like =
+        std::find_if(keys.begin(), keys.end(), [name](const std::string& key) { return sameLetters(key, name); });
     return like != keys.end() ? *like : std::string{};
 }
 
