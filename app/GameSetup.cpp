@@ -131,9 +131,10 @@ std::vector<std::string> storeValueNotes(const KeyValueStore& store, const Store
             notes.push_back(fmt::format("--set {}={}: the game reads no key \"{}\"; it is stored, but nothing uses it",
                                         key, value, key));
         } else if (known != key) {
-            notes.push_back(fmt::format("--set {}={}: keys are spelt case by case and the game reads \"{}\", not \"{}\"; "
-                                        "it is stored, but nothing uses it",
-                                        key, value, known, key));
+            notes.push_back(
+                fmt::format("--set {}={}: keys are spelt case by case and the game reads \"{}\", not \"{}\"; "
+                            "it is stored, but nothing uses it",
+                            key, value, known, key));
         }
         selects |= key == save::kSelectedBoat.name;
     }
