@@ -231,7 +231,8 @@ Options:
   --data-root DIR    folder the scenes, prefabs and settings are read from (default the
                      data folder of the source tree, else a data folder beside the binary)
   --set KEY=VALUE    write an integer to the progress store before the first scene loads;
-                     may be given several times
+                     may be given several times; a key the game does not read, or a
+                     locked SelectedBoat, is logged
   --script FILE      run the commands of a headless script
   --seconds S        stop after S seconds of unscaled time
   --seed N           seed of the game's random numbers (default 0); a seed replays exactly

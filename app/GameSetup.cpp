@@ -14,6 +14,8 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/KeyValueStore.h"
+#include "save/KnownKeys.h"
+#include "save/ProgressKeys.h"
 
 #include <fmt/format.h>
 
@@ -119,10 +121,46 @@ void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const 
     engine.setStore(std::move(store));
 }
 
+std::vector<std::string> storeValueNotes(const KeyValueStore& store, const StoreValues& values)
+{
+    std::vector<std::string> notes;
+    bool selects = false;
+    for (const auto& [key, value] : values) {
+        const std::string known = save::knownIntKey(key);
+        if (known.empty()) {
+            notes.push_back(fmt::format("--set {}={}: the game reads no key \"{}\"; it is stored, but nothing uses it",
+                                        key, value, key));
+        } else if (known != key) {
+            notes.push_back(
+                fmt::format("--set {}={}: keys are spelt case by case and the game reads \"{}\", not \"{}\"; "
+                            "it is stored, but nothing uses it",
+                            key, value, known, key));
+        }
+        selects |= key == save::kSelectedBoat.name;
+    }
+    // A level rides the selected jet ski only when it is owned: name the key that unlocks it.
+    const std::int32_t selected = save::read(store, save::kSelectedBoat);
+    const std::int32_t rides = save::rideableBoat(store, save::kJetSkiCount);
+    if (selects && rides != selected) {
+        if (selected >= 1 && selected <= save::kJetSkiCount) {
+            notes.push_back(fmt::format("--set {}={}: jet ski {} is locked, so a level starts on jet ski {}; "
+                                        "add --set {}=0 to ride it",
+                                        save::kSelectedBoat.name, selected, selected, rides,
+                                        save::JetSkiKey(selected).name()));
+        } else {
+            notes.push_back(fmt::format("--set {}={}: the jet skis are 1..{}, so a level starts on jet ski {}",
+                                        save::kSelectedBoat.name, selected, save::kJetSkiCount, rides));
+        }
+    }
+    return notes;
+}
+
 bool startGame(Engine& engine, const RunOptions& options)
 {
     for (const auto& [key, value] : options.storeValues)
         engine.store().setInt(key, value);
+    for (const std::string& note : storeValueNotes(engine.store(), options.storeValues))
+        engine.log().write(note);
     VolumeControl::applyStored(engine);
     return engine.loadSceneNow(options.startScene);
 }

@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace wf {
 
 class Engine;
+class KeyValueStore;
 class Trace;
 
 /// What a run reads before its engine exists.
@@ -49,8 +51,13 @@ using StoreListener = std::function<void(std::string_view key, std::int32_t valu
 void connectGame(Engine& engine, Trace& trace, const RunOptions& options, const std::vector<SceneEntry>& scenes,
                  Browser::Launcher launcher, const PrepareEngine& prepare, StoreListener storeListener = {});
 
-/// Writes the --set values to the store and loads the start scene; false when it cannot be
-/// loaded (the engine has logged why).
+/// A log line for each --set value the game will not use as given: a key it never reads (a
+/// misspelt one is still stored, so the slip would go unseen), and a selected jet ski that is
+/// locked, which sends a level onto another one. `store` holds the values already.
+[[nodiscard]] std::vector<std::string> storeValueNotes(const KeyValueStore& store, const StoreValues& values);
+
+/// Writes the --set values to the store, logs storeValueNotes(), and loads the start scene;
+/// false when it cannot be loaded (the engine has logged why).
 [[nodiscard]] bool startGame(Engine& engine, const RunOptions& options);
 
 /// Runs a script's lines at their times and decides when a run ends. Both runners step their

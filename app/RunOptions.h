@@ -9,6 +9,9 @@
 
 namespace wf {
 
+/// --set values: key and value, in the order given.
+using StoreValues = std::vector<std::pair<std::string, std::int32_t>>;
+
 /// What one run of the game was asked to do, as parsed from the command line.
 struct RunOptions {
     bool headless = false;
@@ -19,7 +22,7 @@ struct RunOptions {
     /// Scenes, prefabs and settings. Empty: the compiled-in folder, else `data` beside the binary.
     std::filesystem::path dataRoot;
     /// Store values written, in order, before the first scene loads.
-    std::vector<std::pair<std::string, std::int32_t>> storeValues;
+    StoreValues storeValues;
     std::optional<std::filesystem::path> script;
     /// Stop after this many seconds of unscaled time.
     std::optional<double> seconds;

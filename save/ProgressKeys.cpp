@@ -92,7 +92,7 @@ std::int32_t readVolume(const KeyValueStore& store, IntKey key, Log& log)
     return used;
 }
 
-std::int32_t readRideableBoat(const KeyValueStore& store, std::int32_t count, Log& log)
+std::int32_t rideableBoat(const KeyValueStore& store, std::int32_t count)
 {
     const auto rideable = [&store](std::int32_t n) { return n == 1 || isJetSkiOwned(store, n); };
     const std::int32_t stored = read(store, kSelectedBoat);
@@ -100,8 +100,17 @@ std::int32_t readRideableBoat(const KeyValueStore& store, std::int32_t count, Lo
     if (stored >= 1 && stored <= last && rideable(stored)) return stored;
     std::int32_t used = last;
     while (used > 1 && !rideable(used)) --used;
-    log.writef("Stored \"{}\" = {} is not an owned jet ski of 1..{}; using {}", kSelectedBoat.name, stored, last,
-               used);
+    return used;
+}
+
+std::int32_t readRideableBoat(const KeyValueStore& store, std::int32_t count, Log& log)
+{
+    const std::int32_t stored = read(store, kSelectedBoat);
+    const std::int32_t used = rideableBoat(store, count);
+    if (used != stored) {
+        log.writef("Stored \"{}\" = {} is not an owned jet ski of 1..{}; using {}", kSelectedBoat.name, stored,
+                   std::max(count, 1), used);
+    }
     return used;
 }
 

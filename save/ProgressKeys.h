@@ -114,8 +114,11 @@ void setJetSkiOwned(KeyValueStore& store, std::int32_t number);
 [[nodiscard]] std::int32_t readVolume(const KeyValueStore& store, IntKey key, Log& log);
 
 /// The jet ski to ride, 1..count: the stored selection when it is an owned jet ski, else the
-/// highest-numbered owned one, with one log line. Jet ski 1 counts as owned even before the
-/// front end first marks it, so a gameplay scene started on an empty store rides it.
+/// highest-numbered owned one. Jet ski 1 counts as owned even before the front end first marks
+/// it, so a gameplay scene started on an empty store rides it.
+[[nodiscard]] std::int32_t rideableBoat(const KeyValueStore& store, std::int32_t count);
+
+/// rideableBoat(), with one log line when it is not the stored selection.
 [[nodiscard]] std::int32_t readRideableBoat(const KeyValueStore& store, std::int32_t count, Log& log);
 
 } // namespace wf::save

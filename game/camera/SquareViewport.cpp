@@ -10,7 +10,11 @@ namespace wf {
 
 void SquareViewport::describe(TypeBuilder<SquareViewport>& t)
 {
-    t.field("canvas", &SquareViewport::canvas).field("size", &SquareViewport::size).field("corner", &SquareViewport::corner);
+    t.field("canvas", &SquareViewport::canvas)
+        .field("size", &SquareViewport::size)
+        .field("corner", &SquareViewport::corner)
+        .field("uprightSize", &SquareViewport::uprightSize)
+        .field("uprightCorner", &SquareViewport::uprightCorner);
 }
 
 void SquareViewport::fit()
@@ -20,10 +24,12 @@ void SquareViewport::fit()
     if (!camera || !c) return;
     const Vec2 window = c->windowSize();
     if (!(window.x > 0.0f && window.y > 0.0f)) return;
-    const float side = std::clamp(size, 0.0f, 1.0f) * std::min(window.x, window.y);
+    const bool upright = window.y > window.x;
+    const float side = std::clamp(upright ? uprightSize : size, 0.0f, 1.0f) * std::min(window.x, window.y);
     const float w = side / window.x;
     const float h = side / window.y;
-    camera->setViewport(Rect{corner.x - w, corner.y - h, w, h});
+    camera->setViewport(upright ? Rect{uprightCorner.x - w, uprightCorner.y, w, h}
+                                : Rect{corner.x - w, corner.y - h, w, h});
 }
 
 } // namespace wf

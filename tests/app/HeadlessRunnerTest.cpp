@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace wf {
@@ -280,6 +281,22 @@ TEST_F(HeadlessRun, StoreValuesAreWrittenBeforeTheFirstScene)
     EXPECT_EQ(lines[1], (json{{"t", 0}, {"type", "store"}, {"key", "EarnedCoins"}, {"value", -2}}));
     EXPECT_EQ(lines[2], (json{{"t", 0}, {"type", "scene"}, {"index", 0}}));
     EXPECT_TRUE(std::filesystem::exists(o.dataDir / "progress.db"));
+}
+
+// The slip shows in the trace before the first scene, where the writes are.
+TEST_F(HeadlessRun, AStoreValueTheGameWillNotUseIsLoggedBeforeTheFirstScene)
+{
+    RunOptions o = options("0 quit\n");
+    o.storeValues = {{"SelectedJetSki", 3}};
+    const RunResult r = run(o);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const json note{{"t", 0}, {"type", "log"},
+                    {"text", "--set SelectedJetSki=3: the game reads no key \"SelectedJetSki\"; it is stored, but "
+                             "nothing uses it"}};
+    const auto at = std::ranges::find(r.lines, note);
+    ASSERT_NE(at, r.lines.end());
+    const auto scene = std::ranges::find_if(r.lines, [](const json& line) { return line["type"] == "scene"; });
+    EXPECT_LT(at, scene);
 }
 
 TEST_F(HeadlessRun, SceneLoadsAreTracedAtTheEndOfTheirFrame)

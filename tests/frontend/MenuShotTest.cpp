@@ -2,17 +2,15 @@
 // the hero afloat where no button covers it, and none of the showroom's stands or riders.
 
 #include "FrontendRig.h"
+#include "support/ScreenProjection.h"
 
 #include "frontend/MenuHero.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Models.h"
-#include "platform/render/Projection.h"
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UILayout.h"
-
-#include <glm/vec4.hpp>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,6 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 namespace wf::test {
@@ -32,48 +29,6 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {"16:9", {1920, 1080}}, {"20:9 sideways", {2400, 1080}}, {"20:9 upright", {1080, 2400}}, {"3:4 upright", {1080, 1440}}};
-
-/// A box in window pixels, y down.
-struct Box {
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    void add(Vec2 p)
-    {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    [[nodiscard]] bool overlaps(const Box& o) const
-    {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
-    [[nodiscard]] bool inside(const Box& o) const
-    {
-        return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b)
-{
-    return out << "(" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";
-}
-
-Box windowBox(const UIPlacement& p)
-{
-    Box b;
-    b.add(p.canvas->toWindow({p.rect.x, p.rect.y}));
-    b.add(p.canvas->toWindow({p.rect.x + p.rect.width, p.rect.y + p.rect.height}));
-    return b;
-}
-
-/// The menu camera's picture of a world point, in window pixels; nothing behind the camera.
-std::optional<Vec2> onScreen(const Camera& camera, Vec2 window, Vec3 world)
-{
-    const CameraView view = cameraView(camera, window.x / window.y);
-    const glm::vec4 c = view.viewProjection * glm::vec4(world, 1.0f);
-    if (c.w <= 0.0f) return std::nullopt;
-    return Vec2((c.x / c.w + 1.0f) * 0.5f * window.x, (1.0f - c.y / c.w) * 0.5f * window.y);
-}
 
 /// Where the hero can appear whichever way it has turned and wherever the swell has it: the
 /// upright cylinder round its model, raised and lowered by the bob and the roll.

@@ -25,13 +25,17 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TweenPanel.h"
 #include "platform/ui/UILayout.h"
+#include "game/level/Checkpoint.h"
 #include "game/level/LevelManager.h"
 #include "ui/ingame/BackButton.h"
 #include "ui/ingame/HudReadouts.h"
 #include "ui/ingame/OnScreenJoystick.h"
 #include "ui/ingame/UIController.h"
 
+#include "support/ScreenProjection.h"
+
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -323,39 +327,74 @@ TEST_F(GameplayInterfaceLive, MinimapGoesWithTheHeadsUpDisplay)
     EXPECT_TRUE(minimap.enabled());
 }
 
-// A square in the upper-right corner on every shape, as big as it always was on 16:9, and
-// clear of the display's buttons and readouts (a fixed share of the window made it a tall
-// strip on a screen held upright).
-TEST_F(GameplayInterfaceLive, TheMinimapIsASquareClearOfTheDisplayOnEveryShape)
+// A square on every shape, as big and where it always was on 16:9, clear of the display's
+// buttons, sticks and readouts, and of what the player watches: the jet ski and the gate ahead
+// (a fixed share of the window made it a tall strip upright; then, square in the upper
+// corner, it covered the next gate's arch there).
+TEST_F(GameplayInterfaceLive, TheMinimapIsASquareClearOfTheDisplayTheRiderAndTheGateAheadOnEveryShape)
 {
-    load(1, 1);
-    const Camera& minimap = *engine.findPath("Cameras/MiniMap")->getComponent<Camera>();
-    Canvas& canvas = *engine.findPath("UI")->getComponent<Canvas>();
     for (const Vec2 window : {Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1080, 1440}, Vec2{1080, 2400}}) {
         SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        load(1, 1);
+        const Camera& minimap = *engine.findPath("Cameras/MiniMap")->getComponent<Camera>();
+        const Camera& view = *engine.findPath("Cameras/PlayerCamera")->getComponent<Camera>();
+        Canvas& canvas = *engine.findPath("UI")->getComponent<Canvas>();
         canvas.setWindowSize(window);
-        engine.frame(1.0f / 60.0f);
+        for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60.0f);
+        ASSERT_TRUE(engine.findPath("UI/BriefPanel/Start")->getComponent<ButtonWidget>()->press());
+
         const Rect px = minimap.pixelRect(window); // lower-left origin
         EXPECT_NEAR(px.width, px.height, 1.0f);
-        EXPECT_NEAR(px.width, 0.3f * std::min(window.x, window.y), 1.0f);
-        EXPECT_GT(px.x + px.width, 0.9f * window.x) << "at the right";
-        EXPECT_LE(px.x + px.width, window.x);
-        EXPECT_LE(px.y + px.height, window.y);
-        const Rect box{px.x, window.y - px.y - px.height, px.width, px.height}; // y down, as the display's
-        std::vector<SceneNode*> shown{&ui().timerText->node(), &ui().CheckPoints->node(), &ui().stuntCountText->node()};
-        const std::function<void(SceneNode&)> buttons = [&](SceneNode& n) {
-            if (n.getComponent<ButtonWidget>() && n.activeInHierarchy()) shown.push_back(&n);
-            for (std::size_t i = 0; i < n.childCount(); ++i) buttons(*n.child(i));
+        if (window.x == 1920) {
+            EXPECT_NEAR(px.width, 324.0f, 1.0f);
+            EXPECT_NEAR(px.x + px.width, 0.98f * 1920.0f, 1.0f);
+            EXPECT_NEAR(px.y + px.height, 0.8f * 1080.0f, 1.0f);
+        }
+        EXPECT_GE(px.width, 0.25f * std::min(window.x, window.y)) << "big enough to read";
+        test::Box map;
+        map.add({px.x, window.y - px.y - px.height});
+        map.add({px.x + px.width, window.y - px.y});
+        EXPECT_TRUE(map.inside(test::Box{0, 0, window.x, window.y})) << map;
+
+        std::vector<SceneNode*> shown{&ui().timerText->node(), &ui().CheckPoints->node(), &ui().stuntCountText->node(),
+                                      engine.findPath("UI/InGame/Hint")};
+        const std::function<void(SceneNode&)> controls = [&](SceneNode& n) {
+            if ((n.getComponent<ButtonWidget>() || n.getComponent<OnScreenJoystick>()) && n.activeInHierarchy()) {
+                shown.push_back(&n);
+            }
+            for (std::size_t i = 0; i < n.childCount(); ++i) controls(*n.child(i));
         };
-        buttons(*engine.findPath("UI/InGame"));
+        controls(*engine.findPath("UI/InGame"));
         for (SceneNode* n : shown) {
             const UIPlacement p = placementOf(*n);
             if (!p.canvas || p.hidden) continue;
-            const Vec2 a = p.canvas->toWindow({p.rect.x, p.rect.y + p.rect.height});
-            const Vec2 b = p.canvas->toWindow({p.rect.x + p.rect.width, p.rect.y});
-            const bool apart = b.x <= box.x || box.x + box.width <= a.x || b.y <= box.y || box.y + box.height <= a.y;
-            EXPECT_TRUE(apart) << n->path() << " lies under the minimap";
+            EXPECT_FALSE(test::windowBox(p).overlaps(map)) << n->path() << " lies under the minimap";
         }
+
+        // Six seconds straight on at full throttle take the first gate; the gates ahead are
+        // checked while they are still 25 m off or more, where the whole arch is in view.
+        engine.input().setAxis(Input::Axis::Vertical, 1.0f);
+        int gatesSeen = 0;
+        for (int frame = 0; frame < 360; ++frame) {
+            engine.frame(1.0f / 60.0f);
+            if (frame % 15 != 0) continue;
+            test::Box rider;
+            test::addModels(rider, view, window, *gc().currentBoat.get());
+            ASSERT_FALSE(rider.empty());
+            EXPECT_FALSE(rider.overlaps(map)) << "the jet ski " << rider << " at frame " << frame;
+            const SceneNode& level = gc().activeLevel()->node();
+            for (std::size_t i = 0; i < level.childCount(); ++i) {
+                const SceneNode& gate = *level.child(i);
+                if (!gate.getComponent<Checkpoint>() || !gate.activeInHierarchy()) continue;
+                const Vec3 ahead = view.node().rotation() * Vec3(0.0f, 0.0f, 1.0f);
+                if (glm::dot(gate.position() - view.node().position(), ahead) < 25.0f) continue;
+                test::Box arch;
+                test::addModels(arch, view, window, gate);
+                ++gatesSeen;
+                EXPECT_FALSE(arch.overlaps(map)) << gate.name() << " " << arch << " at frame " << frame;
+            }
+        }
+        EXPECT_GT(gatesSeen, 0);
     }
 }
 
