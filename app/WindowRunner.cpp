@@ -92,6 +92,8 @@ int WindowRunner::run()
     Engine engine(EngineOptions{.headless = false, .seed = options_.seed, .autopilot = options_.autopilot});
     // Made first, so the store listener can hand it the player's "Graphics" choice on change.
     Renderer renderer(engine);
+    // Opens behind the renderer's and the scene's set-up (WindowAudio).
+    const std::unique_ptr<WindowAudio> audio = gameBackends().openAudio(engine);
     connectGame(engine, trace, options_, files.scenes,
                 replay ? Browser::headlessLauncher() : gameBackends().browserOpener(engine.log()), prepare_,
                 [&renderer, &engine](std::string_view key, std::int32_t value) {
@@ -102,7 +104,6 @@ int WindowRunner::run()
         return refuseRun(err_, kExitUnavailable, "the renderer cannot start (see the log above)");
     }
     renderer.setQuality(save::checkGraphics(save::read(engine.store(), save::kGraphics), engine.log()));
-    const std::unique_ptr<WindowAudio> audio = gameBackends().openAudio(engine);
     if (!startGame(engine, options_)) {
         return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));
     }

@@ -154,6 +154,32 @@ TEST_F(WindowLoopTest, SoundWaitsWhileTheGameStandsStill)
     EXPECT_EQ(audio.mirror().voiceCount(), 1u);
 }
 
+TEST_F(WindowLoopTest, TheSoundDeviceOpensBehindTheStartAndTheFirstFramesSoundsStartInIt)
+{
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    AudioClips::shared().add(AudioClip{"Splash", 1.0f, {}});
+    std::vector<std::string> lines;
+    engine.log().setSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    SoundSource& splash = engine.activeScene().createNode("Splash").addComponent<SoundSource>();
+    splash.setClip("Splash");
+    splash.play();
+
+    WindowAudio audio(engine);
+    EXPECT_TRUE(lines.empty()) << "the opening thread writes nothing to the log";
+    std::size_t voicesAfterFirstFrame = 0;
+    window.script = [&](int poll) {
+        if (poll == 1) voicesAfterFirstFrame = audio.mirror().voiceCount();
+        window.close = poll == 2;
+        return std::vector<WindowEvent>{};
+    };
+    WindowLoop l(engine, window, {}, &audio, {.fixedStep = true, .paced = false});
+    l.run({});
+    EXPECT_EQ(voicesAfterFirstFrame, 1u) << "the splash's sound starts in the first frame";
+    engine.log().setSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Sound plays through ", 0), 0u) << lines[0];
+}
+
 TEST_F(WindowLoopTest, LiveFramesFollowTheClockAtTheTargetRate)
 {
     // A hitch of a whole second at poll 5.

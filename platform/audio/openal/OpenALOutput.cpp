@@ -35,15 +35,23 @@ struct OpenALOutput::Device {
 
 std::unique_ptr<OpenALOutput> OpenALOutput::open(const AudioClips& clips, Log& log)
 {
+    std::string problem;
+    auto output = open(clips, log, problem);
+    if (!output) log.write(problem);
+    return output;
+}
+
+std::unique_ptr<OpenALOutput> OpenALOutput::open(const AudioClips& clips, Log& log, std::string& problem)
+{
     auto device = std::make_unique<Device>();
     device->device = alcOpenDevice(nullptr);
     if (!device->device) {
-        log.write("No sound device found: the game runs silent");
+        problem = "No sound device found: the game runs silent";
         return nullptr;
     }
     device->context = alcCreateContext(device->device, nullptr);
     if (!device->context || !alcMakeContextCurrent(device->context)) {
-        log.write("The sound device cannot be used: the game runs silent");
+        problem = "The sound device cannot be used: the game runs silent";
         return nullptr;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);

@@ -23,6 +23,9 @@ class OpenALOutput final : public VoiceDevice {
 public:
     /// The table and the log must outlive the output.
     [[nodiscard]] static std::unique_ptr<OpenALOutput> open(const AudioClips& clips, Log& log);
+    /// The same, writing nothing to the log, so it may run on another thread: why it gives
+    /// nothing is put in `problem`. The output keeps the log for the lines of its later use.
+    [[nodiscard]] static std::unique_ptr<OpenALOutput> open(const AudioClips& clips, Log& log, std::string& problem);
     ~OpenALOutput() override;
     OpenALOutput(const OpenALOutput&) = delete;
     OpenALOutput& operator=(const OpenALOutput&) = delete;
