@@ -104,7 +104,7 @@ Palette paletteOf(AdCreative::Picture picture)
 void label(UiBatch& batch, FontCache& fonts, std::string_view text, const PixelBox& box, float pixels, bool bold,
            glm::vec4 colour, TextAlignment alignment = TextAlignment::MiddleCenter)
 {
-    const BakedFont* font = fonts.get(bold ? "DejaVuSans-Bold" : FontCache::kDefaultFont, pixels);
+    const BakedFont* font = fonts.get(bold ? "DejaVuSans-Bold" : FontCache::kDefaultFont, pixels, text);
     if (!font) return;
     const TextBlock block = layoutText(*font->atlas, text, box, alignment);
     batch.text(block, font->texture.id(), colour);

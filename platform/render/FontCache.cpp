@@ -1,6 +1,7 @@
 #include "platform/render/FontCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ const FontFace* FontCache::face(std::string_view font)
     return face(kDefaultFont);
 }
 
-const BakedFont* FontCache::get(std::string_view font, float pixelSize)
+const BakedFont* FontCache::get(std::string_view font, float pixelSize, std::string_view text)
 {
     const int pixels = std::clamp(static_cast<int>(std::lround(pixelSize)), kMinPixels, kMaxPixels);
     const FontFace* f = face(font);
@@ -47,14 +48,20 @@ const BakedFont* FontCache::get(std::string_view font, float pixelSize)
     auto it = baked_.find({key, pixels});
     if (it == baked_.end()) {
         auto baked = std::make_unique<BakedFont>();
-        baked->atlas = GlyphAtlas::bake(*f, static_cast<float>(pixels));
+        baked->atlas = GlyphAtlas::layOut(*f, static_cast<float>(pixels));
         if (!baked->atlas) return nullptr;
-        baked->texture.create(baked->atlas->width(), baked->atlas->height(), TextureFormat::Red8,
-                              baked->atlas->pixels().data(), false, false);
+        // Rows go up as glyphs are drawn into them; none is read before.
+        baked->texture.create(baked->atlas->width(), baked->atlas->height(), TextureFormat::Red8, nullptr, false, false);
         it = baked_.emplace(std::make_pair(key, pixels), std::move(baked)).first;
     }
-    it->second->lastUsed = frame_;
-    return it->second.get();
+    BakedFont& baked = *it->second;
+    baked.lastUsed = frame_;
+    if (!text.empty()) {
+        const AtlasRows rows = baked.atlas->draw(decodeUtf8(text));
+        const auto offset = static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(baked.atlas->width());
+        baked.texture.updateRows(rows.first, rows.count, baked.atlas->pixels().data() + offset);
+    }
+    return &baked;
 }
 
 void FontCache::endFrame()

@@ -24,8 +24,8 @@ struct BakedFont {
 };
 
 /// Fonts by the names labels use ("DejaVuSans", "DejaVuSans-Bold": the file name without
-/// ".ttf" in one of the font folders), baked per whole-pixel size on first use so text is
-/// crisp at any window size. A name with no file falls back to "DejaVuSans" (one log line
+/// ".ttf" in one of the font folders), laid out per whole-pixel size on first use so text is
+/// crisp at any window size, each glyph rasterised when a drawn text first needs it. A name with no file falls back to "DejaVuSans" (one log line
 /// per name); without any readable font, text is not drawn (one log line).
 class FontCache {
 public:
@@ -38,8 +38,10 @@ public:
 
     FontCache(Log& log, std::vector<std::filesystem::path> folders);
 
-    /// Needs the renderer's context; nullptr when no font can be read.
-    const BakedFont* get(std::string_view font, float pixelSize);
+    /// Needs the renderer's context; nullptr when no font can be read. The glyphs of `text`
+    /// (UTF-8) are rasterised and uploaded first when they are not yet: give the text to be
+    /// drawn; measuring needs none.
+    const BakedFont* get(std::string_view font, float pixelSize, std::string_view text = {});
     /// Ages the atlases; call once per frame.
     void endFrame();
 

@@ -184,6 +184,16 @@ void Texture::create(int width, int height, TextureFormat format, const void* pi
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     width_ = width;
     height_ = height;
+    format_ = format;
+}
+
+void Texture::updateRows(int first, int count, const void* pixels)
+{
+    if (!id_ || count <= 0) return;
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = format_ == TextureFormat::Red8 ? GL_RED : GL_RGBA;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width_, count, format, GL_UNSIGNED_BYTE, pixels);
 }
 
 void Texture::bind(int unit) const

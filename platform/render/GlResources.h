@@ -96,6 +96,8 @@ public:
 
     /// Replaces the image; rows from the top. `repeat` wraps, `mipmaps` filters trilinearly.
     void create(int width, int height, TextureFormat format, const void* pixels, bool repeat, bool mipmaps);
+    /// Replaces whole rows [first, first + count) with `pixels` (those rows only; no mipmaps).
+    void updateRows(int first, int count, const void* pixels);
     void bind(int unit) const;
     [[nodiscard]] std::uint32_t id() const { return id_; }
     [[nodiscard]] int width() const { return width_; }
@@ -105,6 +107,7 @@ private:
     std::uint32_t id_ = 0;
     int width_ = 0;
     int height_ = 0;
+    TextureFormat format_ = TextureFormat::Rgba8;
 };
 
 /// An offscreen picture: an RGBA colour texture, with a depth buffer when asked.

@@ -59,7 +59,7 @@ int nextPowerOfTwo(int v)
 
 } // namespace
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, float pixelSize)
+std::unique_ptr<GlyphAtlas> GlyphAtlas::layOut(const FontFace& face, float pixelSize)
 {
     const stbtt_fontinfo& font = face.info_->font;
     std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
@@ -78,47 +78,136 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, float pixelSi
     const float cell = atlas->lineHeight_ + 2.0f;
     int side = nextPowerOfTwo(static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)) * cell)));
 
-    std::vector<stbtt_packedchar> packed(count);
+    // The library's own packing, range after range as its one-call packing of a range does
+    // (a glyph the font lacks gets one place per range), so every glyph lands where a
+    // whole-set bake puts it.
+    std::vector<stbrp_rect> rects(count);
     for (; side <= 4096; side *= 2) {
-        atlas->pixels_.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, atlas->pixels_.data(), side, side, 0, 1, nullptr)) return nullptr;
+        stbtt_pack_context pack{};
+        if (!stbtt_PackBegin(&pack, nullptr, side, side, 0, 1, nullptr)) return nullptr;
         stbtt_PackSetOversampling(&pack, 1, 1);
-        bool ok = true;
         std::size_t at = 0;
         for (const Range& r : kRanges) {
-            const int n = static_cast<int>(r.last - r.first + 1);
-            ok = ok && stbtt_PackFontRange(&pack, face.bytes_.data(), 0, STBTT_POINT_SIZE(atlas->pixelSize_),
-                                           static_cast<int>(r.first), n, packed.data() + at);
+            stbtt_pack_range range{};
+            range.font_size = STBTT_POINT_SIZE(atlas->pixelSize_);
+            range.first_unicode_codepoint_in_range = static_cast<int>(r.first);
+            range.num_chars = static_cast<int>(r.last - r.first + 1);
+            const int n = stbtt_PackFontRangesGatherRects(&pack, &font, &range, 1, rects.data() + at);
+            stbtt_PackFontRangesPackRects(&pack, rects.data() + at, n);
             at += static_cast<std::size_t>(n);
         }
         stbtt_PackEnd(&pack);
-        if (ok) break;
+        if (std::all_of(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed != 0; })) break;
     }
     if (side > 4096) return nullptr;
     atlas->width_ = side;
     atlas->height_ = side;
+    atlas->pixels_.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
 
+    // Each glyph measured as the library measures it when it rasterises (one pixel of
+    // padding on the left and top, no oversampling).
+    constexpr int kPad = 1;
     std::size_t at = 0;
     for (const Range& r : kRanges) {
+        std::size_t missing = count; // this range's first character the font lacks
         for (char32_t c = r.first; c <= r.last; ++c, ++at) {
-            const stbtt_packedchar& p = packed[at];
+            const stbrp_rect& rect = rects[at];
             Glyph g;
-            g.x0 = p.x0;
-            g.y0 = p.y0;
-            g.x1 = p.x1;
-            g.y1 = p.y1;
-            g.left = p.xoff;
-            g.top = p.yoff;
-            g.right = p.xoff2;
-            g.bottom = p.yoff2;
-            g.advance = p.xadvance;
+            std::size_t source = at;
+            if (rect.w != 0 && rect.h != 0) {
+                const int glyph = stbtt_FindGlyphIndex(&font, static_cast<int>(c));
+                int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                stbtt_GetGlyphHMetrics(&font, glyph, &advance, &lsb);
+                stbtt_GetGlyphBitmapBox(&font, glyph, atlas->scale_, atlas->scale_, &x0, &y0, &x1, &y1);
+                const int w = rect.w - kPad;
+                const int h = rect.h - kPad;
+                g.x0 = rect.x + kPad;
+                g.y0 = rect.y + kPad;
+                g.x1 = g.x0 + w;
+                g.y1 = g.y0 + h;
+                g.left = static_cast<float>(x0);
+                g.top = static_cast<float>(y0);
+                g.right = static_cast<float>(x0 + w);
+                g.bottom = static_cast<float>(y0 + h);
+                g.advance = atlas->scale_ * static_cast<float>(advance);
+                if (glyph == 0 && missing == count) missing = at;
+            } else if (missing != count) {
+                g = atlas->glyphs_[missing];
+                source = missing;
+            } else {
+                return nullptr;
+            }
             atlas->codepoints_.push_back(c);
             atlas->glyphs_.push_back(g);
+            atlas->source_.push_back(source);
             if (c == U'?') atlas->fallback_ = atlas->glyphs_.size() - 1;
         }
     }
+    atlas->drawn_.assign(atlas->glyphs_.size(), false);
     return atlas;
+}
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, float pixelSize)
+{
+    auto atlas = layOut(face, pixelSize);
+    if (atlas) atlas->draw({atlas->codepoints_.data(), atlas->codepoints_.size()});
+    return atlas;
+}
+
+bool GlyphAtlas::rasterise(std::size_t index, AtlasRows& rows)
+{
+    const std::size_t k = source_[index];
+    if (drawn_[k]) return false;
+    const Glyph& g = glyphs_[k];
+    stbtt_pack_context pack{};
+    // No pixels handed over: the library would clear them.
+    if (!stbtt_PackBegin(&pack, nullptr, width_, height_, 0, 1, nullptr)) return false;
+    pack.pixels = pixels_.data();
+    stbtt_PackSetOversampling(&pack, 1, 1);
+    stbrp_rect rect{};
+    rect.x = g.x0 - 1;
+    rect.y = g.y0 - 1;
+    rect.w = g.x1 - g.x0 + 1;
+    rect.h = g.y1 - g.y0 + 1;
+    rect.was_packed = 1;
+    stbtt_packedchar placed{};
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(pixelSize_);
+    range.first_unicode_codepoint_in_range = static_cast<int>(codepoints_[k]);
+    range.num_chars = 1;
+    range.chardata_for_range = &placed;
+    range.h_oversample = 1;
+    range.v_oversample = 1;
+    stbtt_PackFontRangesRenderIntoRects(&pack, &face_->info_->font, &range, 1, &rect);
+    stbtt_PackEnd(&pack);
+    drawn_[k] = true;
+    // The padding row above and the one below, which bilinear reads of the glyph's edges
+    // touch, go up with it.
+    int first = std::max(g.y0 - 1, 0);
+    int end = std::min(g.y1 + 1, height_);
+    if (rows.count > 0) {
+        first = std::min(first, rows.first);
+        end = std::max(end, rows.first + rows.count);
+    }
+    rows = {first, end - first};
+    return true;
+}
+
+AtlasRows GlyphAtlas::draw(std::u32string_view text)
+{
+    AtlasRows rows;
+    for (const char32_t c : text) {
+        const auto it = std::lower_bound(codepoints_.begin(), codepoints_.end(), c);
+        const bool has = it != codepoints_.end() && *it == c;
+        rasterise(has ? static_cast<std::size_t>(it - codepoints_.begin()) : fallback_, rows);
+    }
+    return rows;
+}
+
+bool GlyphAtlas::drawn(char32_t codepoint) const
+{
+    const auto it = std::lower_bound(codepoints_.begin(), codepoints_.end(), codepoint);
+    return it != codepoints_.end() && *it == codepoint && drawn_[source_[static_cast<std::size_t>(it - codepoints_.begin())]];
 }
 
 const Glyph* GlyphAtlas::glyph(char32_t codepoint) const

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wf {
@@ -37,14 +38,31 @@ struct Glyph {
     float advance = 0.0f;
 };
 
-/// The printable Latin-1 characters and common punctuation of one font at one size, rasterised
-/// into a single-channel coverage image (row 0 at the top) for the text drawn at that size.
+/// Rows [first, first + count) of an atlas's image.
+struct AtlasRows {
+    int first = 0;
+    int count = 0;
+};
+
+/// The printable Latin-1 characters and common punctuation of one font at one size, in a
+/// single-channel coverage image (row 0 at the top) for the text drawn at that size. Every
+/// glyph has its place and measures from the start; its pixels are rasterised when a text
+/// first needs it (draw()), since a size rarely shows more than a few of its characters.
 /// No graphics context needed: the renderer uploads pixels() as a texture.
 class GlyphAtlas {
 public:
-    /// `pixelSize` is the em size in pixels (a label's font size times the canvas scale), at
-    /// least 1. Returns nullptr if the glyphs do not fit the largest atlas (4096 square).
+    /// Places and measures every glyph, rasterising none. `pixelSize` is the em size in
+    /// pixels (a label's font size times the canvas scale), at least 1. Returns nullptr if the
+    /// glyphs do not fit the largest atlas (4096 square).
+    static std::unique_ptr<GlyphAtlas> layOut(const FontFace& face, float pixelSize);
+    /// layOut() with every glyph rasterised.
     static std::unique_ptr<GlyphAtlas> bake(const FontFace& face, float pixelSize);
+
+    /// Rasterises the glyphs of `text` not drawn yet ('?' for those the atlas lacks). The
+    /// rows of pixels() that changed, their padding included; none when nothing was new.
+    AtlasRows draw(std::u32string_view text);
+    /// Its pixels are in the image.
+    [[nodiscard]] bool drawn(char32_t codepoint) const;
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
@@ -66,6 +84,8 @@ public:
 
 private:
     GlyphAtlas() = default;
+    /// Rasterises glyph `index` into its place; false when it was already there.
+    bool rasterise(std::size_t index, AtlasRows& rows);
 
     const FontFace* face_ = nullptr;
     float scale_ = 1.0f; ///< font units to pixels
@@ -78,6 +98,10 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::vector<char32_t> codepoints_; ///< sorted
     std::vector<Glyph> glyphs_;        ///< parallel to codepoints_
+    /// Parallel to codepoints_: the glyph whose pixels it shows (a character the font lacks
+    /// shows its range's first missing one), and whether they are drawn.
+    std::vector<std::size_t> source_;
+    std::vector<bool> drawn_;
     std::size_t fallback_ = 0;
 };
 

@@ -155,7 +155,7 @@ void UiRenderer::drawNode(const SceneNode& node, const UIPlacement& placement, c
 
     if (const TextLabel* label = node.getComponent<TextLabel>(); label && label->enabled() && !label->text().empty()) {
         const float pixelSize = static_cast<float>(label->fontSize()) * px.ky;
-        if (const BakedFont* font = fonts_.get(label->font(), pixelSize)) {
+        if (const BakedFont* font = fonts_.get(label->font(), pixelSize, label->text())) {
             const PixelBox layoutBox = px.box(label->textRect(placement.layoutRect));
             const TextBlock block = layoutText(*font->atlas, label->text(), layoutBox, label->alignment());
             // Layout space to what is shown: the tween's scale and shift, in pixels.
@@ -205,8 +205,9 @@ void UiRenderer::icon(UiIcon kind, const PixelBox& box, glm::vec4 color)
     case UiIcon::StarEmpty:
     case UiIcon::StarLit: {
         const bool lit = kind == UiIcon::StarLit;
-        if (const BakedFont* font = fonts_.get(FontCache::kDefaultFont, h * 0.95f)) {
-            const TextBlock block = layoutText(*font->atlas, lit ? "\u2605" : "\u2606", box, TextAlignment::MiddleCenter);
+        const char* star = lit ? "\u2605" : "\u2606";
+        if (const BakedFont* font = fonts_.get(FontCache::kDefaultFont, h * 0.95f, star)) {
+            const TextBlock block = layoutText(*font->atlas, star, box, TextAlignment::MiddleCenter);
             const glm::vec4 paint = lit ? glm::vec4(1.0f, 0.8f, 0.15f, 1.0f) : glm::vec4(0.75f, 0.78f, 0.82f, 0.9f);
             batch_.text(block, font->texture.id(), glm::vec4(0, 0, 0, 0.35f * color.a), 1.0f, Vec2(2.0f, 2.0f));
             batch_.text(block, font->texture.id(), paint * color);

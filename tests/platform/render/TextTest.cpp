@@ -3,8 +3,19 @@
 
 #include <gtest/gtest.h>
 
+// The font library itself, private to this file, to bake the whole set the one-call way as
+// the reference for glyphs drawn on demand.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace wf {
 namespace {
@@ -178,6 +189,77 @@ TEST(FontFace, RefusesWhatIsNoFont)
     const auto self = std::filesystem::path(WF_TEST_SOURCE_ROOT) / "platform/render/TextTest.cpp";
     EXPECT_EQ(FontFace::load(self, &error), nullptr);
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+}
+
+/// The whole set packed and rasterised by the font library's one-call bake, range by range,
+/// into a square of `side` pixels; empty when it does not fit.
+struct WholeSetBake {
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::pair<char32_t, stbtt_packedchar>> glyphs;
+};
+
+WholeSetBake bakeWholeSet(const std::vector<unsigned char>& font, float pixelSize, int side)
+{
+    const std::vector<std::pair<char32_t, char32_t>> ranges{{0x20, 0x7E}, {0xA0, 0xFF}, {0x2013, 0x203A}, {0x2605, 0x2606}};
+    WholeSetBake bake;
+    bake.pixels.assign(static_cast<std::size_t>(side * side), 0);
+    stbtt_pack_context pack{};
+    stbtt_PackBegin(&pack, bake.pixels.data(), side, side, 0, 1, nullptr);
+    stbtt_PackSetOversampling(&pack, 1, 1);
+    bool ok = true;
+    for (const auto& [first, last] : ranges) {
+        std::vector<stbtt_packedchar> packed(last - first + 1);
+        ok = ok && stbtt_PackFontRange(&pack, font.data(), 0, STBTT_POINT_SIZE(pixelSize), static_cast<int>(first),
+                                       static_cast<int>(packed.size()), packed.data());
+        for (std::size_t i = 0; i < packed.size(); ++i) bake.glyphs.emplace_back(first + static_cast<char32_t>(i), packed[i]);
+    }
+    stbtt_PackEnd(&pack);
+    return ok ? bake : WholeSetBake{};
+}
+
+TEST_F(TextTest, GlyphsDrawnOnDemandLandWhereAndAsTheWholeSetBakePutsThem)
+{
+    std::ifstream in(kFont, std::ios::binary);
+    const std::vector<unsigned char> font{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (float size : {12.0f, 33.0f, 96.0f}) {
+        SCOPED_TRACE(size);
+        const auto lazy = GlyphAtlas::layOut(*face, size);
+        ASSERT_NE(lazy, nullptr);
+        ASSERT_EQ(lazy->width(), lazy->height());
+        const int side = lazy->width();
+        const WholeSetBake reference = bakeWholeSet(font, size, side);
+        ASSERT_FALSE(reference.glyphs.empty()) << "the whole set fits the atlas's size";
+        EXPECT_EQ(GlyphAtlas::bake(*face, size)->pixels(), reference.pixels) << "a whole bake is the same image";
+        for (const auto& [c, p] : reference.glyphs) {
+            const Glyph* g = lazy->glyph(c);
+            ASSERT_NE(g, nullptr) << static_cast<int>(c);
+            EXPECT_EQ((std::array{g->x0, g->y0, g->x1, g->y1}), (std::array<int, 4>{p.x0, p.y0, p.x1, p.y1})) << static_cast<int>(c);
+            EXPECT_EQ((std::array{g->left, g->top, g->right, g->bottom, g->advance}),
+                      (std::array{p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance}))
+                << "measured before it is drawn: " << static_cast<int>(c);
+        }
+        EXPECT_TRUE(std::all_of(lazy->pixels().begin(), lazy->pixels().end(), [](std::uint8_t v) { return v == 0; }))
+            << "nothing is rasterised before a text asks";
+
+        const std::u32string text = U"WAKEFLIP \u00e9\u4e2d"; // the last one is drawn as '?'
+        const AtlasRows rows = lazy->draw(text);
+        std::vector<std::uint8_t> expected(lazy->pixels().size(), 0);
+        for (const char32_t c : std::u32string(U"WAKEFLIP \u00e9?")) {
+            ASSERT_TRUE(lazy->drawn(c)) << static_cast<int>(c);
+            const Glyph& g = *lazy->glyph(c);
+            EXPECT_LE(rows.first, std::max(g.y0 - 1, 0));
+            EXPECT_GE(rows.first + rows.count, std::min(g.y1 + 1, lazy->height())) << "the rows to upload cover it";
+            for (int y = g.y0; y < g.y1; ++y) {
+                for (int x = g.x0; x < g.x1; ++x) {
+                    const auto i = static_cast<std::size_t>(y * side + x);
+                    expected[i] = reference.pixels[i];
+                }
+            }
+        }
+        EXPECT_EQ(lazy->pixels(), expected) << "the asked glyphs as the whole bake has them, and nothing else";
+        EXPECT_FALSE(lazy->drawn(U'Z'));
+        EXPECT_EQ(lazy->draw(U"FLAW").count, 0) << "nothing new to upload";
+    }
 }
 
 } // namespace
