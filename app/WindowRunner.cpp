@@ -92,7 +92,7 @@ int WindowRunner::run()
     Engine engine(EngineOptions{.headless = false, .seed = options_.seed, .autopilot = options_.autopilot});
     // Made first, so the store listener can hand it the player's "Graphics" choice on change.
     Renderer renderer(engine);
-    // Opens behind the renderer's and the scene's set-up (WindowAudio).
+    // Opens behind the renderer's set-up (its interface program takes as long).
     const std::unique_ptr<WindowAudio> audio = gameBackends().openAudio(engine);
     connectGame(engine, trace, options_, files.scenes,
                 replay ? Browser::headlessLauncher() : gameBackends().browserOpener(engine.log()), prepare_,
@@ -104,6 +104,8 @@ int WindowRunner::run()
         return refuseRun(err_, kExitUnavailable, "the renderer cannot start (see the log above)");
     }
     renderer.setQuality(save::checkGraphics(save::read(engine.store(), save::kGraphics), engine.log()));
+    // Before the scene starts, so its log line keeps its place in traces.
+    if (audio) audio->finishOpening();
     if (!startGame(engine, options_)) {
         return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));
     }

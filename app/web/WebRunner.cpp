@@ -59,6 +59,7 @@ int WebRunner::start()
     }
     renderer_->setQuality(save::read(engine_->store(), save::kGraphics));
     audio_ = gameBackends().openAudio(*engine_);
+    if (audio_) audio_->finishOpening(); // its log line before the scene's, as on the desktop
     if (!startGame(*engine_, options_)) {
         return refuseRun(err_, kExitDataError, fmt::format("scene {} could not be loaded", options_.startScene));
     }

@@ -14,19 +14,21 @@ class Engine;
 /// The window build's sound: the OpenAL output kept in step with the scene by a SoundMirror.
 /// Silent (every call does nothing) when there is no sound device.
 ///
-/// The device opens on a thread of its own (where there are threads), behind the scene's
-/// start and the first frame, and is taken at the first update(), which waits for it if it
-/// is not open yet: the first frame's sounds start in that frame, as they would with the
-/// device opened first. How the opening went is logged then, from the calling thread.
+/// The device opens on a thread of its own (where there are threads), behind whatever the
+/// caller does next, and is taken by finishOpening() or else the first other call, which
+/// waits for it if it is not open yet. How the opening went is logged then, from the
+/// calling thread.
 class WindowAudio {
 public:
     /// Starts opening the sound device for the clips of AudioClips::shared(); logs through
-    /// the engine. The engine must outlive this object.
+    /// the engine when it is taken. The engine must outlive this object.
     explicit WindowAudio(Engine& engine);
     ~WindowAudio();
     WindowAudio(const WindowAudio&) = delete;
     WindowAudio& operator=(const WindowAudio&) = delete;
 
+    /// Waits for the device if it is still opening, and logs how that went.
+    void finishOpening() { device(); }
     /// Waits for the device if it is still opening.
     [[nodiscard]] bool audible() { return device() != nullptr; }
     /// After each frame.
