@@ -71,6 +71,8 @@ struct ColliderRecord {
     btTransform local = btTransform::getIdentity();
     std::uint64_t poseKey = 0;
     std::uint64_t structureKey = 0;
+    /// A static collider's node's world revision when its pose was last read.
+    std::uint64_t worldRevision = 0;
 };
 
 struct BodyRecord {
