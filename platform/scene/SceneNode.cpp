@@ -181,6 +181,7 @@ void SceneNode::markWorldStale()
 {
     if (worldStale_) return;
     worldStale_ = true;
+    ++worldRevision_;
     for (const auto& c : children_) c->markWorldStale();
 }
 

@@ -99,6 +99,10 @@ public:
     [[nodiscard]] Vec3 inverseTransformDirection(Vec3 world) const;
     /// Bumped by every change of this node's own transform; physics uses it to notice moves.
     [[nodiscard]] std::uint64_t transformRevision() const { return transformRevision_; }
+    /// Bumped each time this node's world pose goes stale: a change of its own transform, of an
+    /// ancestor's, or of its parent. Taken right after reading the pose, it tells whether the
+    /// pose may have changed since without walking the chain.
+    [[nodiscard]] std::uint64_t worldRevision() const { return worldRevision_; }
 
     // Components.
     template <class T, class... Args>
@@ -172,6 +176,7 @@ private:
     mutable Vec3 worldPosition_{0.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldStale_ = true;
+    std::uint64_t worldRevision_ = 0;
     std::vector<std::unique_ptr<SceneNode>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

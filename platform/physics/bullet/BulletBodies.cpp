@@ -231,7 +231,8 @@ void BulletWorld::syncBodyIn(BodyRecord& body, float dt)
         body.poseKey = keys.pose;
         triggersMoved = true;
     }
-    if (triggersMoved) placeTriggers(body);
+    if (triggersMoved || body.triggersStale) placeTriggers(body);
+    body.triggersStale = false;
 
     if (dynamic) {
         const float inverseMass = 1.0f / std::max(rb.mass(), kMinMass);
@@ -263,7 +264,7 @@ void BulletWorld::syncBodyOut(BodyRecord& body)
     if (body.motion != Motion::Dynamic) {
         rb.velocity_ = toWf(r.getLinearVelocity());
         rb.angularVelocity_ = toWf(r.getAngularVelocity());
-        placeTriggers(body);
+        body.triggersStale = true;
         return;
     }
     const Vec3 v = maskAxes(toWf(r.getLinearVelocity()), body.constraints, RigidBody::kFreezePositionX);
@@ -279,7 +280,7 @@ void BulletWorld::syncBodyOut(BodyRecord& body)
     SceneNode& node = rb.node();
     node.setPositionAndRotation(toWf(t.getOrigin()) - q * body.com, q);
     body.poseKey = chainKeys(node, nullptr).pose;
-    placeTriggers(body);
+    body.triggersStale = true;
 }
 
 // ------------------------------------------------------------------ fast bodies

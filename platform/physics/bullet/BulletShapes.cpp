@@ -179,6 +179,7 @@ void BulletWorld::buildStatic(ColliderRecord& record)
     record.poseKey = keys.pose;
     record.structureKey = keys.structure;
     record.local = worldPose(record.collider->node()) * centerOffset(*record.collider);
+    record.worldRevision = record.collider->node().worldRevision();
     o.setWorldTransform(record.local);
     o.setInterpolationWorldTransform(record.local);
     world_->addCollisionObject(&o, kGroup, kMask);
@@ -190,16 +191,21 @@ void BulletWorld::buildStatic(ColliderRecord& record)
 
 void BulletWorld::syncStatic(ColliderRecord& record)
 {
+    // Most static colliders never move: nothing in their chain has been touched since the
+    // pose was last read, and the chain need not be walked.
     const SceneNode& node = record.collider->node();
+    if (node.worldRevision() == record.worldRevision) return;
     const ChainKeys keys = chainKeys(node, nullptr);
     if (keys.structure != record.structureKey) {
         // Re-parented: it may now belong to a body.
         record.structureKey = keys.structure;
         ownershipDirty_ = structureDirty_ = true;
     }
+    const btTransform pose = worldPose(node);
+    record.worldRevision = node.worldRevision();
     if (keys.pose == record.poseKey) return;
     record.poseKey = keys.pose;
-    record.local = worldPose(node) * centerOffset(*record.collider);
+    record.local = pose * centerOffset(*record.collider);
     record.object->setWorldTransform(record.local);
     record.object->setInterpolationWorldTransform(record.local);
     world_->updateSingleAabb(record.object.get());

@@ -71,6 +71,8 @@ struct ColliderRecord {
     btTransform local = btTransform::getIdentity();
     std::uint64_t poseKey = 0;
     std::uint64_t structureKey = 0;
+    /// A static collider's node's world revision when its pose was last read.
+    std::uint64_t worldRevision = 0;
 };
 
 struct BodyRecord {
@@ -95,6 +97,9 @@ struct BodyRecord {
     int constraints = -1;
     btVector3 localInertia{0, 0, 0};
     std::uint64_t poseKey = 0;
+    /// The body has moved since its triggers were placed. Only a step reads them, so they are
+    /// placed once, as the next step starts, however often game code moves the body before it.
+    bool triggersStale = false;
     Vec3 stepVelocity{0.0f}; ///< velocity entering the current step
     btVector3 stepStart{0, 0, 0}; ///< centre of mass entering the current step
     float sweepRadius = 0.0f;    ///< radius of the ball swept along a fast step

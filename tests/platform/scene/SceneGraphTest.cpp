@@ -5,6 +5,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -147,22 +149,42 @@ TEST_F(SceneGraphTest, WorldPoseFollowsEveryChangeUpTheChain)
     leaf.setLocalRotation(eulerToQuat({5.0f, 20.0f, 0.0f}));
     other.setPositionAndRotation({-4.0f, 0.0f, 9.0f}, eulerToQuat({0.0f, 135.0f, 0.0f}));
 
-    // Each change comes after every node's pose was read, so a stale cache would show.
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"root moved", [&] { root.setLocalPosition({7.0f, 0.0f, -1.0f}); }},
-        {"root turned", [&] { root.setLocalRotation(eulerToQuat({0.0f, 70.0f, 10.0f})); }},
-        {"middle scaled", [&] { middle.setLocalScale({2.0f, 1.0f, 0.5f}); }},
-        {"leaf placed in world", [&] { leaf.setPositionAndRotation({1.0f, 1.0f, 1.0f}, kQuatIdentity); }},
-        {"middle to other, pose kept", [&] { middle.setParent(&other); }},
-        {"other moved", [&] { other.setLocalPosition({0.0f, 3.0f, 0.0f}); }},
-        {"middle to root, local kept", [&] { middle.setParent(&root, false); }},
-        {"root turned again", [&] { root.setEulerAngles({0.0f, -30.0f, 0.0f}); }},
+    // Each change comes after every node's pose was read, so a stale cache would show. The
+    // world revision must move on exactly the nodes whose chain the change touched.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::vector<const SceneNode*> moved;
     };
-    for (const auto& [what, change] : changes) {
-        for (const SceneNode* n : {&root, &middle, &leaf, &other}) (void)n->position();
-        change();
-        SCOPED_TRACE(what);
-        for (const SceneNode* n : {&root, &middle, &leaf, &other}) expectWalkedPose(*n);
+    const std::vector<Change> changes = {
+        {"root moved", [&] { root.setLocalPosition({7.0f, 0.0f, -1.0f}); }, {&root, &middle, &leaf}},
+        {"root turned", [&] { root.setLocalRotation(eulerToQuat({0.0f, 70.0f, 10.0f})); }, {&root, &middle, &leaf}},
+        {"middle scaled", [&] { middle.setLocalScale({2.0f, 1.0f, 0.5f}); }, {&middle, &leaf}},
+        {"leaf placed in world", [&] { leaf.setPositionAndRotation({1.0f, 1.0f, 1.0f}, kQuatIdentity); }, {&leaf}},
+        {"middle to other, pose kept", [&] { middle.setParent(&other); }, {&middle, &leaf}},
+        {"other moved", [&] { other.setLocalPosition({0.0f, 3.0f, 0.0f}); }, {&other, &middle, &leaf}},
+        {"middle to root, local kept", [&] { middle.setParent(&root, false); }, {&middle, &leaf}},
+        {"root turned again", [&] { root.setEulerAngles({0.0f, -30.0f, 0.0f}); }, {&root, &middle, &leaf}},
+        {"root moved twice, unread between", [&] {
+             root.setLocalPosition({1.0f, 0.0f, 0.0f});
+             root.setLocalPosition({2.0f, 0.0f, 0.0f});
+         }, {&root, &middle, &leaf}},
+    };
+    const std::vector<const SceneNode*> all{&root, &middle, &leaf, &other};
+    for (const Change& c : changes) {
+        std::vector<std::uint64_t> revisions;
+        for (const SceneNode* n : all) {
+            (void)n->position();
+            revisions.push_back(n->worldRevision());
+        }
+        c.apply();
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const SceneNode& n = *all[i];
+            expectWalkedPose(n);
+            const bool moved = std::find(c.moved.begin(), c.moved.end(), &n) != c.moved.end();
+            EXPECT_EQ(n.worldRevision() != revisions[i], moved) << n.name();
+        }
     }
 }
 
