@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -172,6 +173,42 @@ TEST_F(HudTextFit, EveryTextOfEveryLevelLiesInsideItsBox)
     ASSERT_GT(fastest, 0.0f);
     engine.findPath("UI/InGame/Speed")->getComponent<TextLabel>()->setText(HudReadouts::speedLabel(2.0f * fastest));
     expectFits("UI/InGame/Speed");
+}
+
+// A word wider than its box is broken between letters ("RECOMMENDE" over "D JET SKI"): every
+// word of every label the gameplay scene shows, cards and panels included, fits its box's width.
+TEST_F(HudTextFit, NoWordOfAnyLabelIsBrokenBetweenLetters)
+{
+    load(14); // a level with stunts, riders and a recommended jet ski, so every panel has its text
+    Canvas& canvas = *engine.findPath("UI")->getComponent<Canvas>();
+    std::vector<const SceneNode*> labels;
+    const std::function<void(const SceneNode&)> collect = [&](const SceneNode& n) {
+        if (const auto* label = n.getComponent<TextLabel>(); label && !label->text().empty()) labels.push_back(&n);
+        for (std::size_t i = 0; i < n.childCount(); ++i) collect(*n.child(i));
+    };
+    collect(*engine.findPath("UI"));
+    ASSERT_GT(labels.size(), 10u);
+    for (const Shape& shape : kShapes) {
+        canvas.setWindowSize(shape.window);
+        const float scale = canvas.scaleFactor();
+        for (const SceneNode* node : labels) {
+            const TextLabel& label = *node->getComponent<TextLabel>();
+            const UIPlacement p = placementOf(*node);
+            const float room = label.textRect(p.layoutRect).width * scale;
+            const BakedFont* font = fonts.get(label.font(), static_cast<float>(label.fontSize()) * scale);
+            ASSERT_NE(font, nullptr) << label.font();
+            std::string_view rest = label.text();
+            while (!rest.empty()) {
+                const std::size_t end = rest.find_first_of(" \n");
+                const std::string_view word = rest.substr(0, end);
+                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+                if (word.empty()) continue;
+                const TextBlock alone = layoutText(*font->atlas, word, PixelBox{0, 0, 1e6f, 1e6f}, TextAlignment::UpperLeft);
+                EXPECT_LE(alone.width, room) << node->path() << ": \"" << word << "\" in \"" << label.text() << "\" at "
+                                             << shape.name;
+            }
+        }
+    }
 }
 
 } // namespace
