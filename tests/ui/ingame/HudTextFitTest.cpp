@@ -22,6 +22,7 @@
 #include "ui/ingame/UIController.h"
 #include "ads/AdsManager.h"
 #include "ui/ingame/BackButton.h"
+#include "support/TextMeasure.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -195,16 +196,15 @@ TEST_F(HudTextFit, NoWordOfAnyLabelIsBrokenBetweenLetters)
             const TextLabel& label = *node->getComponent<TextLabel>();
             const UIPlacement p = placementOf(*node);
             const float room = label.textRect(p.layoutRect).width * scale;
-            const BakedFont* font = fonts.get(label.font(), static_cast<float>(label.fontSize()) * scale);
-            ASSERT_NE(font, nullptr) << label.font();
             std::string_view rest = label.text();
             while (!rest.empty()) {
                 const std::size_t end = rest.find_first_of(" \n");
                 const std::string_view word = rest.substr(0, end);
                 rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
                 if (word.empty()) continue;
-                const TextBlock alone = layoutText(*font->atlas, word, PixelBox{0, 0, 1e6f, 1e6f}, TextAlignment::UpperLeft);
-                EXPECT_LE(alone.width, room) << node->path() << ": \"" << word << "\" in \"" << label.text() << "\" at "
+                const auto width = test::lineWidth(fonts, label, scale, word);
+                ASSERT_TRUE(width.has_value()) << label.font();
+                EXPECT_LE(*width, room) << node->path() << ": \"" << word << "\" in \"" << label.text() << "\" at "
                                              << shape.name;
             }
         }
