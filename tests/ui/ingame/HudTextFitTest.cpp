@@ -22,11 +22,13 @@
 #include "ui/ingame/UIController.h"
 #include "ads/AdsManager.h"
 #include "ui/ingame/BackButton.h"
+#include "support/TextMeasure.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -172,6 +174,41 @@ TEST_F(HudTextFit, EveryTextOfEveryLevelLiesInsideItsBox)
     ASSERT_GT(fastest, 0.0f);
     engine.findPath("UI/InGame/Speed")->getComponent<TextLabel>()->setText(HudReadouts::speedLabel(2.0f * fastest));
     expectFits("UI/InGame/Speed");
+}
+
+// A word wider than its box is broken between letters ("RECOMMENDE" over "D JET SKI"): every
+// word of every label the gameplay scene shows, cards and panels included, fits its box's width.
+TEST_F(HudTextFit, NoWordOfAnyLabelIsBrokenBetweenLetters)
+{
+    load(14); // a level with stunts, riders and a recommended jet ski, so every panel has its text
+    Canvas& canvas = *engine.findPath("UI")->getComponent<Canvas>();
+    std::vector<const SceneNode*> labels;
+    const std::function<void(const SceneNode&)> collect = [&](const SceneNode& n) {
+        if (const auto* label = n.getComponent<TextLabel>(); label && !label->text().empty()) labels.push_back(&n);
+        for (std::size_t i = 0; i < n.childCount(); ++i) collect(*n.child(i));
+    };
+    collect(*engine.findPath("UI"));
+    ASSERT_GT(labels.size(), 10u);
+    for (const Shape& shape : kShapes) {
+        canvas.setWindowSize(shape.window);
+        const float scale = canvas.scaleFactor();
+        for (const SceneNode* node : labels) {
+            const TextLabel& label = *node->getComponent<TextLabel>();
+            const UIPlacement p = placementOf(*node);
+            const float room = label.textRect(p.layoutRect).width * scale;
+            std::string_view rest = label.text();
+            while (!rest.empty()) {
+                const std::size_t end = rest.find_first_of(" \n");
+                const std::string_view word = rest.substr(0, end);
+                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+                if (word.empty()) continue;
+                const auto width = test::lineWidth(fonts, label, scale, word);
+                ASSERT_TRUE(width.has_value()) << label.font();
+                EXPECT_LE(*width, room) << node->path() << ": \"" << word << "\" in \"" << label.text() << "\" at "
+                                             << shape.name;
+            }
+        }
+    }
 }
 
 } // namespace
