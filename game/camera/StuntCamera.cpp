@@ -59,13 +59,19 @@ void StuntCamera::onAfterFrame()
         return;
     }
     const JetSkiController* rider = target->getComponent<JetSkiController>();
+    const bool flipping = rider && rider->inStunt;
+    if (!flipping && blend_ == 0.0f) {
+        // Between flips the chase camera's pose stands as it is.
+        blend_ = 0.0f;
+        axis_ = Vec3(0.0f);
+        return;
+    }
     SceneNode& self = node();
     const Vec3 at = target->position();
     const Vec3 offset = self.position() - at;
     const float chaseDistance = glm::length(offset);
     const Vec3 chaseDirection = chaseDistance > kTiny ? offset / chaseDistance : -kVecForward;
 
-    const bool flipping = rider && rider->inStunt;
     if (flipping && rider->stuntAxis() != axis_) {
         axis_ = rider->stuntAxis();
         view_ = viewDirection(axis_, chaseDirection);

@@ -24,9 +24,10 @@ void miniCameraScript::onAfterFrame()
 void hoverOver(SceneNode& follower, const SceneNode& target)
 {
     const Vec3 at = target.position();
-    const Vec3 own = follower.eulerAngles();
+    // Its own heading is replaced, so only its pitch and roll are read.
+    const Tilt own = tiltOf(follower.rotation());
     follower.setPosition({at.x, follower.position().y, at.z});
-    follower.setEulerAngles({own.x, yawOf(target.rotation()), own.z});
+    follower.setEulerAngles({own.pitch, yawOf(target.rotation()), own.roll});
 }
 
 } // namespace wf

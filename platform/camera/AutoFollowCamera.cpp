@@ -25,12 +25,16 @@ void AutoFollowCamera::describe(TypeBuilder<AutoFollowCamera>& t)
 
 Quat AutoFollowCamera::headingFrame(const SceneNode& target) const
 {
-    return followTilt_ ? target.rotation() : angleAxis(yawOf(target.rotation()), kVecUp);
+    return followTilt_ ? target.rotation() : yawTurn(yawOf(target.rotation()));
 }
 
-Quat AutoFollowCamera::desiredRotation(const SceneNode& target, Vec3 from) const
+Vec3 AutoFollowCamera::chasePoint(const SceneNode& target, Quat frame) const
 {
-    const Quat frame = headingFrame(target);
+    return target.position() + frame * offset_;
+}
+
+Quat AutoFollowCamera::desiredRotation(const SceneNode& target, Quat frame, Vec3 from) const
+{
     const Vec3 toTarget = target.position() - from;
     if (glm::length(offset_) < kNoOffset || glm::length(toTarget) < kNoOffset) return frame;
     return lookRotation(toTarget, upOf(frame));
@@ -40,15 +44,16 @@ Vec3 AutoFollowCamera::desiredPosition() const
 {
     const SceneNode* t = target_.get();
     if (!t) return node().position();
-    return t->position() + headingFrame(*t) * offset_;
+    return chasePoint(*t, headingFrame(*t));
 }
 
 void AutoFollowCamera::snapToTarget()
 {
     const SceneNode* t = target_.get();
     if (!t) return;
-    const Vec3 position = desiredPosition();
-    node().setPositionAndRotation(position, desiredRotation(*t, position));
+    const Quat frame = headingFrame(*t);
+    const Vec3 position = chasePoint(*t, frame);
+    node().setPositionAndRotation(position, desiredRotation(*t, frame, position));
 }
 
 void AutoFollowCamera::onAfterFrame()
@@ -58,8 +63,11 @@ void AutoFollowCamera::onAfterFrame()
     const float dt = engine().time().deltaTime();
     if (!(dt > 0.0f)) return;
     SceneNode& self = node();
-    const Vec3 position = lerp(self.position(), desiredPosition(), smoothing(moveSpeed_, dt));
-    const Quat rotation = slerpRotation(self.rotation(), desiredRotation(*t, position), smoothing(turnSpeed_, dt));
+    // The heading is read once a frame: the place aimed for and the turn share it.
+    const Quat frame = headingFrame(*t);
+    const Vec3 position = lerp(self.position(), chasePoint(*t, frame), smoothing(moveSpeed_, dt));
+    const Quat rotation =
+        slerpRotation(self.rotation(), desiredRotation(*t, frame, position), smoothing(turnSpeed_, dt));
     self.setPositionAndRotation(position, rotation);
 }
 

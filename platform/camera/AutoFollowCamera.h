@@ -41,7 +41,8 @@ public:
 
 private:
     [[nodiscard]] Quat headingFrame(const SceneNode& target) const;
-    [[nodiscard]] Quat desiredRotation(const SceneNode& target, Vec3 from) const;
+    [[nodiscard]] Vec3 chasePoint(const SceneNode& target, Quat frame) const;
+    [[nodiscard]] Quat desiredRotation(const SceneNode& target, Quat frame, Vec3 from) const;
 
     Handle<SceneNode> target_;
     float moveSpeed_ = 3.0f;

@@ -34,7 +34,7 @@ void SmoothFollowCamera::onAfterFrame()
     heading_ = lerpAngle(heading_, wantedHeading, smoothing(rotationDamping_, dt));
     const float y = lerp(self.position().y, targetPosition.y + height_, smoothing(heightDamping_, dt));
 
-    Vec3 position = targetPosition - forwardOf(angleAxis(heading_, kVecUp)) * distance_;
+    Vec3 position = targetPosition - forwardOf(yawTurn(heading_)) * distance_;
     position.y = y;
     const Vec3 look = targetPosition - position;
     self.setPositionAndRotation(position, lookRotation(look, kVecUp));

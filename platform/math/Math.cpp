@@ -125,12 +125,20 @@ struct EulerTerms {
     {
         return wrap360((gimbal() ? std::atan2(-m20, m00) : std::atan2(m02, m22)) * kRadToDegD);
     }
+    /// No lean at all, as for a node turned about up alone (and clear of the gimbal test):
+    /// atan2(+-0, x > 0) is +-0 exactly, so pitch and roll are +0 without their arc tangents.
+    [[nodiscard]] bool level() const { return m10 == 0.0 && m12 == 0.0 && m11 > kGimbalCos; }
     [[nodiscard]] float pitch() const
     {
+        if (level()) return 0.0f;
         if (gimbal()) return wrap360(m12 < 0.0 ? 90.0 : -90.0);
         return wrap360(std::atan2(-m12, std::hypot(m10, m11)) * kRadToDegD);
     }
-    [[nodiscard]] float roll() const { return gimbal() ? 0.0f : wrap360(std::atan2(m10, m11) * kRadToDegD); }
+    [[nodiscard]] float roll() const
+    {
+        if (level()) return 0.0f;
+        return gimbal() ? 0.0f : wrap360(std::atan2(m10, m11) * kRadToDegD);
+    }
 };
 
 /// False for the zero quaternion, which has no angles.

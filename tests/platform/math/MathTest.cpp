@@ -138,6 +138,7 @@ TEST(MathEuler, IsTheProductOfThreeAxisTurnsBitForBit) {
                 EXPECT_EQ(bits(eulerToQuat({x, y, z})), bits(product));
                 // Callers that share a heading or tilt build their rotations from the turns.
                 EXPECT_EQ(bits(yawTurn(y) * pitchTurn(x) * rollTurn(z)), bits(product));
+                EXPECT_EQ(bits(yawTurn(y)), bits(angleAxis(y, kVecUp)));
             }
         }
     }
@@ -165,6 +166,44 @@ TEST(MathEuler, SingleAngleReadsAreThoseOfTheFullReadBitForBit) {
         EXPECT_EQ(bits(tilt.roll), bits(all.z));
         EXPECT_EQ(bits(pitchOf(q)), bits(all.x));
         EXPECT_EQ(bits(yawOf(q)), bits(all.y));
+    }
+}
+
+TEST(MathEuler, LevelRotationsReadNoLeanAndLeaningOnesDo) {
+    // Followers turned about up alone read their own pitch and roll every frame: exactly +0,
+    // whatever the signs of the zero parts, the heading or the length; the least lean is not
+    // taken for none, and upside down is not level.
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const float headings[] = {0.0f, -0.0f, 1e-30f, 33.3f, 180.0f, -180.0f, 271.9f, 725.0f};
+    for (const float heading : headings) {
+        const Quat turn = yawTurn(heading);
+        for (const Quat q : {turn, Quat{turn.w, -0.0f, turn.y, -0.0f}, turn * 3.5f, -turn}) {
+            SCOPED_TRACE(glm::to_string(q));
+            const Vec3 all = quatToEuler(q);
+            EXPECT_EQ(bits(all.x), bits(0.0f));
+            EXPECT_EQ(bits(all.z), bits(0.0f));
+            EXPECT_EQ(bits(tiltOf(q).pitch), bits(0.0f));
+            EXPECT_EQ(bits(tiltOf(q).roll), bits(0.0f));
+            EXPECT_TRUE(angleNear(all.y, heading, 1e-3f));
+        }
+    }
+    struct Leaning {
+        Quat q;
+        Vec3 euler;
+    };
+    // 1e-6 of a half-turn quaternion part is a turn of 2e-6 rad, 1.146e-4 degrees.
+    const Leaning leaning[] = {
+        {Quat{1.0f, 1e-6f, 0.0f, 0.0f}, {1.146e-4f, 0.0f, 0.0f}},
+        {Quat{1.0f, 0.0f, 0.0f, 1e-6f}, {0.0f, 0.0f, 1.146e-4f}},
+        {Quat{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 180.0f}},
+        {Quat{0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 180.0f, 180.0f}},
+    };
+    for (const Leaning& c : leaning) {
+        SCOPED_TRACE(glm::to_string(c.q));
+        const Vec3 all = quatToEuler(c.q);
+        EXPECT_TRUE(vecNear(all, c.euler, 1e-6f)) << glm::to_string(all);
+        EXPECT_EQ(tiltOf(c.q).pitch, all.x);
+        EXPECT_EQ(tiltOf(c.q).roll, all.z);
     }
 }
 
