@@ -12,14 +12,30 @@ Collider::~Collider() = default;
 void Collider::setTrigger(bool trigger)
 {
     if (trigger == isTrigger_) return;
-    if (!record_) {
-        isTrigger_ = trigger;
-        return;
-    }
+    isTrigger_ = trigger;
+    rejoin();
+}
+
+void Collider::setLayer(int layer)
+{
+    if (layer == layer_) return;
+    layer_ = layer;
+    rejoin();
+}
+
+void Collider::setMeets(std::vector<std::int32_t> layers)
+{
+    if (layers == meets_) return;
+    meets_ = std::move(layers);
+    rejoin();
+}
+
+void Collider::rejoin()
+{
+    if (!record_) return;
     // A new kind of participant: its old contacts end silently, new ones begin as enters.
     PhysicsWorld& world = engine().physics();
     world.remove(*this);
-    isTrigger_ = trigger;
     world.add(*this);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace wf {
 
@@ -40,6 +41,17 @@ public:
     /// Changing the flag of a live collider ends its contacts without exit reports.
     void setTrigger(bool trigger);
 
+    /// Layers sort colliders that should never meet: two meet only when each one's `meets` list
+    /// holds the other's layer (an empty list meets every layer). Layers run from 0 to
+    /// kLayerCount - 1; every collider starts on layer 0 meeting all. The layer of a body's solid
+    /// colliders is the body's own: they meet every layer. Changing either of a live collider
+    /// ends its contacts without exit reports.
+    static constexpr int kLayerCount = 32;
+    [[nodiscard]] int layer() const { return layer_; }
+    void setLayer(int layer);
+    [[nodiscard]] const std::vector<std::int32_t>& meets() const { return meets_; }
+    void setMeets(std::vector<std::int32_t> layers);
+
     /// Offset of the shape's centre in the node's frame, metres.
     [[nodiscard]] Vec3 center() const { return center_; }
     void setCenter(Vec3 local);
@@ -58,10 +70,15 @@ protected:
     void shapeChanged();
 
     bool isTrigger_ = false;
+    std::int32_t layer_ = 0;
+    std::vector<std::int32_t> meets_;
     Vec3 center_{0.0f};
 
 private:
     friend class detail::BulletWorld;
+
+    /// Takes the collider out of the world and back in, so the world sees a changed setting.
+    void rejoin();
 
     ColliderShape shape_;
     detail::ColliderRecord* record_ = nullptr; ///< set while the world holds this collider

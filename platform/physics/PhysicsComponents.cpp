@@ -18,6 +18,7 @@ constexpr FieldRange kAngularSpeed{0.0, 1e4};
 constexpr FieldRange kSpeed{-1e4, 1e4};
 constexpr FieldRange kOffset{-1e5, 1e5};
 constexpr FieldRange kExtent{0.0, 1e5};
+constexpr FieldRange kLayer{0.0, Collider::kLayerCount - 1};
 
 } // namespace
 
@@ -37,7 +38,10 @@ void RigidBody::describe(TypeBuilder<RigidBody>& t)
 
 void Collider::describe(TypeBuilder<Collider>& t)
 {
-    t.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_, kOffset);
+    t.field("isTrigger", &Collider::isTrigger_)
+        .field("center", &Collider::center_, kOffset)
+        .field("layer", &Collider::layer_, kLayer)
+        .field("meets", &Collider::meets_);
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size_, kExtent); }

@@ -133,7 +133,7 @@ void BulletWorld::rebuildBody(BodyRecord& body)
         if ((c->shapeDirty || !c->shape) && !buildShape(*c)) continue;
         c->local = relativePose(node, *c->collider);
         c->poseKey = chainKeys(c->collider->node(), &node).pose;
-        c->participant = Participant{&body, c, body.motion, true, false};
+        c->participant = participantOf(*c, &body);
         if (!c->object) c->object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *c->object;
         o.setCollisionShape(c->shape);

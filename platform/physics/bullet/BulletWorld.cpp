@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/BulletWorld.h"
 
+#include "platform/core/Log.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/WorldHelpers.h"
 #include "platform/scene/SceneNode.h"
@@ -359,10 +360,28 @@ BodyRecord* BulletWorld::findOwner(const Collider& collider) const
     return nullptr;
 }
 
+Participant BulletWorld::participantOf(ColliderRecord& record, BodyRecord* owner) const
+{
+    const Collider& c = *record.collider;
+    Participant p{owner, &record, owner ? owner->motion : Motion::Static, record.trigger, false};
+    const auto bit = [&](int layer) -> std::uint32_t {
+        if (layer >= 0 && layer < Collider::kLayerCount) return std::uint32_t{1} << layer;
+        log_.writef("{} on '{}': layer {} is not between 0 and {}; ignored", shapeName(c.shape()), c.node().path(),
+                    layer, Collider::kLayerCount - 1);
+        return 0;
+    };
+    p.layer = bit(c.layer());
+    if (!c.meets().empty()) {
+        p.meets = 0;
+        for (const int layer : c.meets()) p.meets |= bit(layer);
+    }
+    return p;
+}
+
 void BulletWorld::place(ColliderRecord& record, BodyRecord* owner)
 {
     record.owner = owner;
-    record.participant = Participant{owner, &record, owner ? owner->motion : Motion::Static, record.trigger, false};
+    record.participant = participantOf(record, owner);
     record.placed = true;
     if (owner) {
         (record.trigger ? owner->triggers : owner->solids).push_back(&record);

@@ -42,6 +42,8 @@ struct Participant {
     Motion motion = Motion::Static;
     bool trigger = false;
     bool solidless = false; ///< a body with no solid collider touches nothing
+    std::uint32_t layer = 1;   ///< the collider's layer as a bit
+    std::uint32_t meets = ~0u; ///< the layers it meets, a bit each
 };
 
 /// A registered collider. Solid colliders of a body are children of its compound; static
@@ -148,6 +150,8 @@ private:
 
     BodyRecord* findOwner(const Collider& collider) const;
     void resolveStructure();
+    /// What the pair filter knows of a static collider or a body's trigger.
+    Participant participantOf(ColliderRecord& record, BodyRecord* owner) const;
     void place(ColliderRecord& record, BodyRecord* owner);
     void unplace(ColliderRecord& record);
     bool buildShape(ColliderRecord& record);

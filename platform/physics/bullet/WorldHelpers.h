@@ -112,10 +112,12 @@ inline Vec3 capMagnitude(Vec3 v, float maxLength)
     return length > limit && length > 0.0f ? v * (limit / length) : v;
 }
 
-/// Which collision objects may touch: never parts of one body, never two static ones;
-/// triggers meet anything with a body; solids need a non-kinematic body on one side.
+/// Which collision objects may touch: only layers that meet each other; never parts of one
+/// body, never two static ones; triggers meet anything with a body; solids need a
+/// non-kinematic body on one side.
 inline bool shouldPair(const Participant& a, const Participant& b)
 {
+    if (!(a.meets & b.layer) || !(b.meets & a.layer)) return false;
     if (a.owner && a.owner == b.owner) return false;
     if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
     if (a.trigger || b.trigger) return true; // at least one side has a body

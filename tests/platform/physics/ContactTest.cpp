@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 namespace wf::test {
 namespace {
 
@@ -436,6 +438,67 @@ TEST_F(ContactTest, ACollidersBodyIsTheNearestBodyAboveIt)
     EXPECT_LT(leaf.position().y, -0.01f);
     EXPECT_NEAR(leaf.position().y, root.position().y, 1e-5f);
     EXPECT_NEAR(middle.position().y, root.position().y, 1e-5f);
+}
+
+TEST_F(ContactTest, LayersPairOnlyCollidersThatMeetEachOther)
+{
+    // A gate round a body with a solid hull and a trigger tip, as the stunt boxes hold a jet ski.
+    struct Case {
+        const char* name;
+        int gateLayer;
+        std::vector<std::int32_t> gateMeets;
+        int tipLayer;
+        std::vector<std::int32_t> tipMeets;
+        std::vector<std::string> gateHears; // sorted
+    };
+    const Case cases[] = {
+        {"every collider starts on layer 0, meeting all", 0, {}, 0, {}, {"trigger+ Hull", "trigger+ Tip"}},
+        {"a gate meeting only layer 1 hears only the tip on it", 1, {1}, 1, {}, {"trigger+ Tip"}},
+        {"the tip meeting only layer 2 misses the gate on layer 1", 1, {}, 0, {2}, {"trigger+ Hull"}},
+        {"the tip meeting only its own layer misses the gate on layer 0", 0, {}, 1, {1}, {"trigger+ Hull"}},
+        {"a gate on layers 2 and 1 hears the tip on layer 1", 2, {2, 1}, 1, {}, {"trigger+ Tip"}},
+        {"a layer out of range is left out of the list, with a log line", 1, {40}, 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        ContactScript& g = gate();
+        Collider& gateCollider = colliderOf(g);
+        gateCollider.setLayer(c.gateLayer);
+        gateCollider.setMeets(c.gateMeets);
+        SceneNode& ski = node("Ski");
+        body(ski);
+        sphere(node("Hull", {0, -0.5f, 0}, &ski), 0.25f);
+        SphereCollider& tip = sphere(node("Tip", {0, 0.5f, 0}, &ski), 0.2f, true);
+        tip.setLayer(c.tipLayer);
+        tip.setMeets(c.tipMeets);
+        steps(2);
+        std::vector<std::string> heard = g.heard;
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard, c.gateHears);
+        const bool outOfRange = std::ranges::any_of(c.gateMeets, [](int l) { return l >= Collider::kLayerCount; });
+        const bool logged = std::ranges::any_of(logLines, [](const std::string& line) {
+            return line.find("layer 40 is not between 0 and 31; ignored") != std::string::npos;
+        });
+        EXPECT_EQ(logged, outOfRange);
+        clearScene();
+    }
+}
+
+TEST_F(ContactTest, ChangingALiveCollidersLayersEndsItsContactsAndStartsTheNewOnes)
+{
+    ContactScript& g = gate();
+    ball({0, 0, 0});
+    steps(2);
+    colliderOf(g).setMeets({1}); // the ball is on layer 0
+    steps(2);
+    EXPECT_EQ(g.joined(), "trigger+ Ball");
+    colliderOf(g).setLayer(3); // still meeting only layer 1
+    steps(2);
+    colliderOf(g).setMeets({});
+    steps(2);
+    EXPECT_EQ(g.joined(), "trigger+ Ball, trigger+ Ball");
+    EXPECT_EQ(contract.events, (std::vector<std::string>{"enter Ball/Gate", "dropped Ball/Gate", "enter Ball/Gate"}));
 }
 
 } // namespace
