@@ -208,7 +208,27 @@ void BulletWorld::syncStatic(ColliderRecord& record)
     record.local = pose * centerOffset(*record.collider);
     record.object->setWorldTransform(record.local);
     record.object->setInterpolationWorldTransform(record.local);
-    world_->updateSingleAabb(record.object.get());
+    holdInBroadphase(*record.object);
+}
+
+void BulletWorld::holdInBroadphase(btCollisionObject& object)
+{
+    // Bounds as the library works them out, grown by the contact margin.
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
+    btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+    const btVector3& heldLo = proxy.m_aabbMin;
+    const btVector3& heldHi = proxy.m_aabbMax;
+    if (heldLo.x() <= lo.x() && heldLo.y() <= lo.y() && heldLo.z() <= lo.z() && hi.x() <= heldHi.x() &&
+        hi.y() <= heldHi.y() && hi.z() <= heldHi.z()) {
+        return;
+    }
+    const btVector3 slack(kMovingStaticSlack, kMovingStaticSlack, kMovingStaticSlack);
+    broadphase_->setAabb(&proxy, lo - slack, hi + slack, dispatcher_.get());
 }
 
 } // namespace wf::detail

@@ -165,6 +165,11 @@ private:
     void syncBodyIn(BodyRecord& body, float dt);
     void syncBodyOut(BodyRecord& body);
     void syncStatic(ColliderRecord& record);
+    /// A static collider that moves (the stunt boxes ride with the jet ski every step) is held
+    /// in the broadphase by bounds kMovingStaticSlack wider than its own and updated there only
+    /// once it leaves them: each update collides it against both of the broadphase's trees.
+    /// Pairs found through the wider bounds are measured exactly by their algorithms.
+    void holdInBroadphase(btCollisionObject& object);
     void sweep(BodyRecord& body);
     /// The broadphase entries of the solids a sweep can meet, gathered once per step.
     const std::vector<const btBroadphaseProxy*>& sweepTargets();

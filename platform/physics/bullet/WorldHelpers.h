@@ -23,6 +23,9 @@ constexpr float kMinMass = 1e-4f;
 constexpr float kMinDimension = 0.001f;
 constexpr float kHullMargin = 0.01f;
 constexpr float kPlaceholderRadius = 0.05f;
+/// Metres a moving static collider's broadphase bounds reach past its own (see
+/// BulletWorld::holdInBroadphase): a stunt box at a jet ski's top speed is updated every few steps.
+constexpr float kMovingStaticSlack = 2.0f;
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
 

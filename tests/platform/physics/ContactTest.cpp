@@ -402,6 +402,28 @@ TEST_F(ContactTest, AStaticTriggerFollowsItsNodeAndItsParent)
     EXPECT_EQ(w.joined(), "trigger+ Ball, trigger- Ball");
 }
 
+TEST_F(ContactTest, AStaticTriggerMovedInSmallStepsMeetsABallWhereTheirSurfacesDo)
+{
+    // The broadphase holds a moving static collider by wider bounds than its own and updates
+    // it there only now and then: the pair must still be found, and reported only where the
+    // shapes meet. A 2 m gate passes a ball of radius 0.25 at the origin, 5 cm a step.
+    ContactScript& g = gate({-4, 0, 0});
+    ball({0, 0, 0});
+    int enteredAt = -1;
+    int leftAt = -1;
+    for (int step = 1; step <= 160; ++step) {
+        g.node().setPosition({-4.0f + 0.05f * static_cast<float>(step), 0, 0});
+        steps(1);
+        if (enteredAt < 0 && g.joined() == "trigger+ Ball") enteredAt = step;
+        if (leftAt < 0 && g.joined() == "trigger+ Ball, trigger- Ball") leftAt = step;
+    }
+    // Faces meet at x = -1.25 (step 55) and part at x = 1.25 (step 105), within the contact
+    // tracker's begin and keep distances of a centimetre or two.
+    EXPECT_NEAR(enteredAt, 55, 1);
+    EXPECT_NEAR(leftAt, 105, 1);
+    EXPECT_EQ(g.joined(), "trigger+ Ball, trigger- Ball");
+}
+
 TEST_F(ContactTest, AChildColliderMovedWithinItsBodyMovesItsShape)
 {
     gate({0, 0, 0});
