@@ -34,7 +34,7 @@ void LookAtTarget::onFrame()
             // Component-wise on purpose: the shortest-way blend would turn a 350 -> 10 heading
             // change the short way, and the camera is known for taking the long way round.
             const Vec3 from = pivot->eulerAngles();
-            const Vec3 to{from.x, yawOf(followed->rotation()), from.z};
+            const Vec3 to{from.x, followed->heading(), from.z};
             pivot->setEulerAngles(lerp(from, to, std::min(kPivotRate * dt, 1.0f)));
         }
     }

@@ -27,7 +27,7 @@ void hoverOver(SceneNode& follower, const SceneNode& target)
     // Its own heading is replaced, so only its pitch and roll are read.
     const Tilt own = tiltOf(follower.rotation());
     follower.setPosition({at.x, follower.position().y, at.z});
-    follower.setEulerAngles({own.pitch, yawOf(target.rotation()), own.roll});
+    follower.setEulerAngles({own.pitch, target.heading(), own.roll});
 }
 
 } // namespace wf

@@ -143,9 +143,9 @@ void JetSkiController::onStart()
         if (SceneNode* flip = gc && gc->uic ? gc->uic->BF_button.get() : nullptr) flip->setActive(true);
     }
     SceneNode* spawn = gc ? gc->SpawnPositon.get() : nullptr;
-    startingAngle = yawOf(spawn ? spawn->rotation() : node().rotation());
+    startingAngle = (spawn ? *spawn : node()).heading();
     Waypoint = engine().find(kFirstWaypoint);
-    holdHeading(yawOf(node().rotation()));
+    holdHeading(node().heading());
     if (!isAI && engine().options().autopilot) autopilot_.survey(engine().activeScene(), node());
 }
 
@@ -246,7 +246,7 @@ void JetSkiController::holdAttitude(float dt)
 {
     RigidBody& body = *rb;
     SceneNode* hull = _cacheTransform.get();
-    const Quat heading = yawTurn(yawOf(body.rotation()));
+    const Quat heading = yawTurn(body.node().heading());
     if (isRamp) {
         const Quat rampPitch = pitchTurn(kRampPitch);
         targetAngle = heading * rampPitch * rollTurn(0.0f);
@@ -276,19 +276,21 @@ void JetSkiController::setWakeEmission(float target, float t)
     wake->setMaxEmission(smoothStep(wake->maxEmission(), target, t));
 }
 
-Vec3 JetSkiController::thrustDirection() const
+Vec3 JetSkiController::thrustDirection()
 {
     // The player's jet ski pushes along the gameplay controller's guide; a computer rider
     // along its own heading, which it holds the same way while airborne.
     if (isPlayersJetSki()) {
         if (const SceneNode* guide = gc->forceDirection.get()) return guide->forward();
     }
+    if (pendingHeading_) holdHeading(yawOf(*pendingHeading_));
     return ownThrust_;
 }
 
 void JetSkiController::holdHeading(float degrees)
 {
     ownThrust_ = forwardOf(eulerToQuat({0.0f, degrees, 0.0f}));
+    pendingHeading_.reset();
 }
 
 bool JetSkiController::isPlayersJetSki() const { return gc && gc->currentBoat.get() == &node(); }

@@ -8,6 +8,7 @@
 #include "platform/scene/ScriptComponent.h"
 #include "platform/sequence/TimedSequence.h"
 
+#include <optional>
 #include <string_view>
 
 namespace wf {
@@ -191,7 +192,7 @@ private:
     void rideAutopilot();
     void applyThrottle(float dt);
     void holdAttitude(float dt);
-    [[nodiscard]] Vec3 thrustDirection() const;
+    [[nodiscard]] Vec3 thrustDirection();
     /// Sets the heading (degrees) a computer rider pushes along.
     void holdHeading(float degrees);
     [[nodiscard]] bool isPlayersJetSki() const;
@@ -209,9 +210,11 @@ private:
     TimedSequence flip(Vec3 axis, int val);
 
     /// Straight ahead at the heading a computer rider pushes along; held while airborne, as the
-    /// gameplay controller's guide is for the player. Read every frame, turned only on the
-    /// water's physics steps, so it is worked out there.
+    /// gameplay controller's guide is for the player. Turned only on the water's physics steps,
+    /// each of which leaves its heading in `pendingHeading_`; worked out from the latest when
+    /// it is next pushed along, so the player's jet ski, pushed along the guide, never does.
     Vec3 ownThrust_{0.0f, 0.0f, 1.0f};
+    std::optional<Quat> pendingHeading_;
     Vec3 stuntAxis_{0.0f};
     /// Ramp surfaces being touched, and the speed and root height the hull met the first with.
     int rampContacts_ = 0;

@@ -32,8 +32,8 @@ void JetSkiController::onPhysicsStep()
     if (!body) return;
     if (rampContacts_ > 0) planeOnRamp(*body);
     if (inAir) return;
-    const Quat heading = eulerToQuat({0.0f, yawOf(body->rotation()), 0.0f});
-    holdHeading(yawOf(heading));
+    const Quat heading = eulerToQuat({0.0f, body->node().heading(), 0.0f});
+    pendingHeading_ = heading;
 
     // Full lock is 1 whatever the source: a computer rider's steering reaches 3.
     const float steer = std::clamp(moveHorizontal, -1.0f, 1.0f);

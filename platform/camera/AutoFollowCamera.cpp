@@ -25,7 +25,7 @@ void AutoFollowCamera::describe(TypeBuilder<AutoFollowCamera>& t)
 
 Quat AutoFollowCamera::headingFrame(const SceneNode& target) const
 {
-    return followTilt_ ? target.rotation() : yawTurn(yawOf(target.rotation()));
+    return followTilt_ ? target.rotation() : yawTurn(target.heading());
 }
 
 Vec3 AutoFollowCamera::chasePoint(const SceneNode& target, Quat frame) const

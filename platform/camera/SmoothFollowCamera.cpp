@@ -25,10 +25,10 @@ void SmoothFollowCamera::onAfterFrame()
     if (!(dt > 0.0f)) return;
     SceneNode& self = node();
     const Vec3 targetPosition = t->position();
-    const float wantedHeading = yawOf(t->rotation());
+    const float wantedHeading = t->heading();
     if (!hasHeading_) {
         // Start from where the camera already looks, so enabling it does not jump.
-        heading_ = yawOf(self.rotation());
+        heading_ = self.heading();
         hasHeading_ = true;
     }
     heading_ = lerpAngle(heading_, wantedHeading, smoothing(rotationDamping_, dt));

@@ -199,6 +199,7 @@ void SceneNode::refreshWorld() const
         worldRotation_ = localRotation_;
     }
     worldStale_ = false;
+    headingStale_ = true;
 }
 
 Vec3 SceneNode::position() const
@@ -233,6 +234,16 @@ void SceneNode::setPositionAndRotation(Vec3 p, Quat q)
 }
 
 Vec3 SceneNode::eulerAngles() const { return quatToEuler(rotation()); }
+
+float SceneNode::heading() const
+{
+    refreshWorld();
+    if (headingStale_) {
+        heading_ = yawOf(worldRotation_);
+        headingStale_ = false;
+    }
+    return heading_;
+}
 
 void SceneNode::setEulerAngles(Vec3 degrees) { setRotation(eulerToQuat(degrees)); }
 

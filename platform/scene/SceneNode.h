@@ -90,6 +90,9 @@ public:
     void setPositionAndRotation(Vec3 p, Quat q);
     [[nodiscard]] Vec3 eulerAngles() const;
     void setEulerAngles(Vec3 degrees);
+    /// The world rotation's heading, bit for bit yawOf(rotation()), worked out once per pose:
+    /// the jet ski's is read by its controller and by several cameras each frame.
+    [[nodiscard]] float heading() const;
     [[nodiscard]] Vec3 forward() const;
     [[nodiscard]] Vec3 up() const;
     [[nodiscard]] Vec3 right() const;
@@ -176,6 +179,8 @@ private:
     mutable Vec3 worldPosition_{0.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldStale_ = true;
+    mutable float heading_ = 0.0f;
+    mutable bool headingStale_ = true;
     std::uint64_t worldRevision_ = 0;
     std::vector<std::unique_ptr<SceneNode>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -136,6 +137,7 @@ void expectWalkedPose(const SceneNode& n)
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) q = it == chain.rbegin() ? (*it)->localRotation() : q * (*it)->localRotation();
     EXPECT_EQ(n.position(), p) << n.name();
     EXPECT_EQ(n.rotation(), q) << n.name();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(n.heading()), std::bit_cast<std::uint32_t>(yawOf(q))) << n.name();
 }
 
 TEST_F(SceneGraphTest, WorldPoseFollowsEveryChangeUpTheChain)
@@ -149,8 +151,8 @@ TEST_F(SceneGraphTest, WorldPoseFollowsEveryChangeUpTheChain)
     leaf.setLocalRotation(eulerToQuat({5.0f, 20.0f, 0.0f}));
     other.setPositionAndRotation({-4.0f, 0.0f, 9.0f}, eulerToQuat({0.0f, 135.0f, 0.0f}));
 
-    // Each change comes after every node's pose was read, so a stale cache would show. The
-    // world revision must move on exactly the nodes whose chain the change touched.
+    // Each change comes after every node's pose and heading were read, so a stale cache would
+    // show. The world revision must move on exactly the nodes whose chain the change touched.
     struct Change {
         const char* what;
         std::function<void()> apply;
@@ -175,6 +177,7 @@ TEST_F(SceneGraphTest, WorldPoseFollowsEveryChangeUpTheChain)
         std::vector<std::uint64_t> revisions;
         for (const SceneNode* n : all) {
             (void)n->position();
+            (void)n->heading();
             revisions.push_back(n->worldRevision());
         }
         c.apply();
