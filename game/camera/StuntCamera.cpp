@@ -62,7 +62,6 @@ void StuntCamera::onAfterFrame()
     const bool flipping = rider && rider->inStunt;
     if (!flipping && blend_ == 0.0f) {
         // Between flips the chase camera's pose stands as it is.
-        blend_ = 0.0f;
         axis_ = Vec3(0.0f);
         return;
     }
