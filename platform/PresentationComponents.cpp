@@ -29,6 +29,7 @@ namespace wf {
 void registerPresentationComponents(ComponentRegistry& registry)
 {
     registry.add<UIRect>("UIRect");
+    registry.add<UprightRect>("UprightRect");
     registry.add<Canvas>("Canvas");
     registry.add<TextLabel>("TextLabel");
     registry.add<ImageWidget>("ImageWidget");

@@ -10,6 +10,7 @@ namespace wf {
 void Canvas::describe(TypeBuilder<Canvas>& t)
 {
     t.field("referenceResolution", &Canvas::referenceResolution_)
+        .field("uprightReferenceResolution", &Canvas::uprightReferenceResolution_)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
         .field("keepReferenceInView", &Canvas::keepReferenceInView_)
         .field("sortOrder", &Canvas::sortOrder_);
@@ -18,6 +19,12 @@ void Canvas::describe(TypeBuilder<Canvas>& t)
 Vec2 Canvas::windowSize() const
 {
     return windowSize_.x > 0.0f && windowSize_.y > 0.0f ? windowSize_ : referenceResolution_;
+}
+
+bool Canvas::upright() const
+{
+    const Vec2 window = windowSize();
+    return uprightReferenceResolution_.x > 0.0f && uprightReferenceResolution_.y > 0.0f && window.y > window.x;
 }
 
 Rect Canvas::rect() const

@@ -27,6 +27,11 @@ struct ScreenCover;
 /// whole reference area still fits the window, so a 4:3 tablet or a phone held upright gains
 /// room above and below instead of losing the sides of the layout.
 ///
+/// A canvas with an `uprightReferenceResolution` uses that one instead while its window is
+/// taller than wide, so a phone held upright keeps the units about the size they are when it
+/// is held sideways rather than shrinking the sideways layout into the narrow width; its
+/// elements reflow through their UprightRects.
+///
 /// The layout fills safeRect(): the canvas less the bands along its edges that the engine's
 /// screen covers take (a banner ad at the top moves everything anchored there down by its
 /// height). A cover in a corner takes the band along the edge it leaves the most room on.
@@ -36,6 +41,11 @@ public:
 
     [[nodiscard]] Vec2 referenceResolution() const { return referenceResolution_; }
     void setReferenceResolution(Vec2 size) { referenceResolution_ = size; }
+    /// Zero (the default) keeps `referenceResolution` on every shape.
+    [[nodiscard]] Vec2 uprightReferenceResolution() const { return uprightReferenceResolution_; }
+    void setUprightReferenceResolution(Vec2 size) { uprightReferenceResolution_ = size; }
+    /// The window is taller than wide and the canvas has an upright reference for it.
+    [[nodiscard]] bool upright() const;
     [[nodiscard]] float matchWidthOrHeight() const { return matchWidthOrHeight_; }
     void setMatchWidthOrHeight(float match) { matchWidthOrHeight_ = match; }
     [[nodiscard]] bool keepReferenceInView() const { return keepReferenceInView_; }
@@ -52,7 +62,8 @@ public:
     /// Pixels per canvas unit for the current window.
     [[nodiscard]] float scaleFactor() const
     {
-        return scaleFactorFor(referenceResolution_, matchWidthOrHeight_, windowSize(), keepReferenceInView_);
+        return scaleFactorFor(upright() ? uprightReferenceResolution_ : referenceResolution_, matchWidthOrHeight_,
+                              windowSize(), keepReferenceInView_);
     }
     /// The whole canvas in canvas units: (0, 0) to window size / scale factor.
     [[nodiscard]] Rect rect() const;
@@ -90,6 +101,7 @@ public:
 
 private:
     Vec2 referenceResolution_{1920.0f, 1080.0f};
+    Vec2 uprightReferenceResolution_{0.0f, 0.0f};
     float matchWidthOrHeight_ = 1.0f;
     bool keepReferenceInView_ = true;
     int sortOrder_ = 0;

@@ -33,12 +33,15 @@ UIPlacement placementOf(const SceneNode& node)
     // Elements are laid out clear of the screen covers; tweens still move them by the whole canvas.
     Rect rect = out.canvas ? out.canvas->safeRect() : canvasRect;
     Transform2D transform;
+    const bool upright = out.canvas && out.canvas->upright();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneNode& n = **it;
         const UIRect* layout = n.getComponent<UIRect>();
-        if (layout) rect = layout->rectIn(rect);
+        const UprightRect* reflow = layout && upright ? n.getComponent<UprightRect>() : nullptr;
+        if (reflow) rect = reflow->rectIn(rect);
+        else if (layout) rect = layout->rectIn(rect);
         if (const TweenPanel* panel = n.getComponent<TweenPanel>()) {
-            const Vec2 pivot = layout ? layout->pivot() : Vec2{0.5f, 0.5f};
+            const Vec2 pivot = reflow ? reflow->pivot() : layout ? layout->pivot() : Vec2{0.5f, 0.5f};
             // The panel's own effect is in layout space; everything above it applies after.
             transform = Transform2D::compose(transform, panel->effect(rect, canvasRect, pivot));
             out.opacity *= panel->opacity();

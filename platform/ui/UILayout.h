@@ -23,7 +23,7 @@ struct UIPlacement {
 [[nodiscard]] const Canvas* canvasOf(const SceneNode& node);
 
 /// Lays the node out: each UIRect from the canvas down places its node in the rectangle of
-/// the one above; a node without a UIRect fills its parent's rectangle, and the canvas node
+/// the one above (its UprightRect instead, when it has one and the canvas is upright); a node without a UIRect fills its parent's rectangle, and the canvas node
 /// is the canvas's safe rectangle (clear of the screen covers). Panel tweens on the node and
 /// its ancestors (below the canvas) then scale, shift and fade the result. A node under no canvas is laid out in a 1920 x 1080 one.
 [[nodiscard]] UIPlacement placementOf(const SceneNode& node);

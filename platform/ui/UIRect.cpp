@@ -2,17 +2,8 @@
 
 namespace wf {
 
-void UIRect::describe(TypeBuilder<UIRect>& t)
-{
-    t.field("anchorMin", &UIRect::anchorMin_)
-        .field("anchorMax", &UIRect::anchorMax_)
-        .field("pivot", &UIRect::pivot_)
-        .field("anchoredPosition", &UIRect::anchoredPosition_)
-        .field("sizeDelta", &UIRect::sizeDelta_);
-}
-
-Rect UIRect::layout(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
-                    Vec2 sizeDelta)
+Rect RectPlacement::layout(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+                           Vec2 sizeDelta)
 {
     const Vec2 areaMin = parent.min() + anchorMin * parent.size();
     const Vec2 areaMax = parent.min() + anchorMax * parent.size();

@@ -178,6 +178,78 @@ TEST_F(PlacementTest, NestedRectsAndPanelTweensCompose)
 }
 
 
+// Held upright, a canvas with an upright reference keeps its units as big as they are on the
+// same screen held sideways, and the elements with an UprightRect move to it; sideways, and
+// on a canvas without one, nothing changes. A tween grows a panel around its upright pivot.
+TEST_F(PlacementTest, AnUprightCanvasKeepsItsUnitsAndReflowsByTheUprightRects)
+{
+    SceneNode& root = node("UI");
+    Canvas& canvas = root.addComponent<Canvas>();
+    canvas.setReferenceResolution({1280, 720});
+    SceneNode& corner = pinnedTopRight(root, 20);
+    SceneNode& timer = node("Timer", &root);
+    UIRect& wide = timer.addComponent<UIRect>();
+    wide.setAnchors({0.5f, 1}, {0.5f, 1});
+    wide.setPivot({0.5f, 1});
+    wide.setAnchoredPosition({0, -18});
+    wide.setSizeDelta({250, 62});
+    UprightRect& tall = timer.addComponent<UprightRect>();
+    tall.setAnchors({0, 0}, {0, 0});
+    tall.setPivot({0, 0});
+    tall.setAnchoredPosition({10, 20});
+    tall.setSizeDelta({250, 62});
+    SceneNode& card = node("Card", &root);
+    card.addComponent<UIRect>().setSizeDelta({760, 420});
+    UprightRect& cardTall = card.addComponent<UprightRect>();
+    cardTall.setAnchors({0, 0}, {1, 0});
+    cardTall.setPivot({0.5f, 0});
+    cardTall.setSizeDelta({-40, 400});
+    TweenPanel& grow = card.addComponent<TweenPanel>();
+    grow.setEasing(Easing::Linear);
+    grow.setDurations(1.0f, 1.0f);
+
+    const struct {
+        Vec2 upright;
+        Vec2 window;
+        float scale;
+        bool reflows;
+    } cases[] = {
+        {{0, 0}, {1920, 1080}, 1.5f, false},
+        {{720, 1280}, {1920, 1080}, 1.5f, false},
+        {{720, 1280}, {2400, 1080}, 1.5f, false},
+        {{720, 1280}, {844, 390}, 390.0f / 720.0f, false},
+        {{720, 1280}, {1000, 1000}, 1000.0f / 1280.0f, false}, // square: not upright
+        {{720, 1280}, {1080, 2400}, 1.5f, true},               // as on 2400 x 1080
+        {{720, 1280}, {1080, 1440}, 1.125f, true},             // as on 1440 x 1080
+        {{720, 1280}, {390, 844}, 390.0f / 720.0f, true},      // as on 844 x 390
+        {{0, 0}, {1080, 2400}, 1080.0f / 1280.0f, false},      // no upright reference
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << " upright reference " << c.upright.x);
+        canvas.setUprightReferenceResolution(c.upright);
+        canvas.setWindowSize(c.window);
+        EXPECT_EQ(canvas.upright(), c.reflows);
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f);
+        const Rect whole = canvas.rect();
+        expectRectNear(placementOf(corner).rect, {whole.width - 140, whole.height - 140, 120, 120}, 1e-2f);
+        if (c.reflows) {
+            expectRectNear(placementOf(timer).rect, {10, 20, 250, 62}, 1e-2f);
+            expectRectNear(placementOf(card).layoutRect, {20, 0, whole.width - 40, 400}, 1e-2f);
+        } else {
+            expectRectNear(placementOf(timer).rect, {whole.width / 2 - 125, whole.height - 80, 250, 62}, 1e-2f);
+            expectRectNear(placementOf(card).layoutRect,
+                           {whole.width / 2 - 380, whole.height / 2 - 210, 760, 420}, 1e-2f);
+        }
+    }
+
+    // Half open, the upright card has grown from its bottom edge's middle.
+    canvas.setUprightReferenceResolution({720, 1280});
+    canvas.setWindowSize({1080, 2400});
+    grow.toggle();
+    run(0.5f);
+    expectRectNear(placementOf(card).rect, {190, 0, 340, 200}, 1e-2f);
+}
+
 // A cover takes the band along the edge it touches that costs the window least: a top banner
 // its height at the top, a corner box the side on a wide screen and the bottom on a tall one.
 // Sizes are density-independent: 360 of them across a window's shorter side.

@@ -308,7 +308,7 @@ TEST_F(GameplayInterfaceLive, RecommendationClosesByItsControlOrWhenTheLevelStar
         EXPECT_FALSE(panel.isOpen());
         const UIPlacement shown = placementOf(panel.node());
         ASSERT_NE(shown.canvas, nullptr);
-        EXPECT_GE(shown.rect.x, shown.canvas->rect().width) << "a closed panel has slid off the screen";
+        EXPECT_LE(shown.rect.max().x, 0.0f) << "a closed panel has slid off the screen";
     }
 }
 
@@ -395,6 +395,103 @@ TEST_F(GameplayInterfaceLive, TheMinimapIsASquareClearOfTheDisplayTheRiderAndThe
             }
         }
         EXPECT_GT(gatesSeen, 0);
+    }
+}
+
+/// The element's box in the window where its layout puts it, open, whatever its panel's tween.
+test::Box laidOut(const SceneNode& node)
+{
+    UIPlacement p = placementOf(node);
+    p.rect = p.layoutRect;
+    return test::windowBox(p);
+}
+
+// Sideways screens, a tablet and tall phones held upright, and a phone's page size in a
+// browser both ways. On each: the display's pieces lie in the window and apart, each card and
+// everything on it in the window with its buttons apart, and the recommended card clear of the
+// brief, the minimap, the sticks and the counters. Upright, every text is drawn as large as on
+// the same screen held sideways (the sideways layout shrunk into the width drew it at 0.56 of
+// that on 1080 x 2400).
+TEST_F(GameplayInterfaceLive, TheDisplayAndTheCardsFitApartAndReadAsLargeUprightAsSideways)
+{
+    load(1, 1);
+    int recommending = 0;
+    for (std::size_t i = 0; i < gc().Levels.size() && recommending == 0; ++i) {
+        if (gc().Levels[i] && gc().Levels[i]->RecommendedJetSki == 2) recommending = static_cast<int>(i) + 1;
+    }
+    ASSERT_GT(recommending, 0);
+    load(1, recommending);
+    for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60.0f);
+    ASSERT_TRUE(engine.findPath("UI/Recommended")->getComponent<TweenPanel>()->isOpen());
+    // Shown on some levels and jet skis only: laid out as if shown.
+    for (const char* path : {"UI/InGame/Timer", "UI/InGame/Stunts", "UI/InGame/Controls/FlipButton"}) {
+        engine.findPath(path)->setActive(true);
+    }
+    const char* const display[] = {"UI/InGame/Timer", "UI/InGame/CheckPoints", "UI/InGame/Stunts",
+                                   "UI/InGame/Speed", "UI/InGame/Health", "UI/InGame/Hint",
+                                   "UI/InGame/PauseButton", "UI/InGame/Controls/JoystickLR",
+                                   "UI/InGame/Controls/JoystickFB", "UI/InGame/Controls/FlipButton"};
+    const char* const cards[] = {"UI/BriefPanel", "UI/Recommended", "UI/PausePanel", "UI/LevelComplete",
+                                 "UI/LevelFailed"};
+    Canvas& canvas = *engine.findPath("UI")->getComponent<Canvas>();
+    const Camera& minimap = *engine.findPath("Cameras/MiniMap")->getComponent<Camera>();
+
+    for (const Vec2 window : {Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1280, 720}, Vec2{844, 390}, Vec2{1080, 1440},
+                              Vec2{1080, 2400}, Vec2{390, 844}}) {
+        SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        const bool upright = window.y > window.x;
+        if (upright) {
+            canvas.setWindowSize({window.y, window.x});
+            const float sideways = canvas.scaleFactor();
+            canvas.setWindowSize(window);
+            EXPECT_GE(canvas.scaleFactor(), sideways - 1e-4f) << "texts shrink when the screen is turned upright";
+        }
+        canvas.setWindowSize(window);
+        engine.frame(1.0f / 60.0f); // the minimap takes its place for the window
+        const test::Box screen{0, 0, window.x, window.y};
+
+        std::vector<test::Box> pieces;
+        for (const char* path : display) {
+            const test::Box box = laidOut(*engine.findPath(path));
+            EXPECT_TRUE(box.inside(screen)) << path << " " << box;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                EXPECT_FALSE(box.overlaps(pieces[i])) << path << " " << box << " overlaps " << display[i];
+            }
+            pieces.push_back(box);
+        }
+
+        for (const char* path : cards) {
+            SceneNode& card = *engine.findPath(path);
+            const test::Box box = laidOut(card);
+            EXPECT_TRUE(box.inside(screen)) << path << " " << box;
+            std::vector<std::pair<const SceneNode*, test::Box>> buttons;
+            const std::function<void(const SceneNode&)> each = [&](const SceneNode& n) {
+                for (std::size_t i = 0; i < n.childCount(); ++i) {
+                    const SceneNode& child = *n.child(i);
+                    const test::Box inner = laidOut(child);
+                    EXPECT_TRUE(inner.inside(screen)) << child.path() << " " << inner;
+                    if (child.getComponent<ButtonWidget>()) {
+                        for (const auto& [other, at] : buttons) {
+                            EXPECT_FALSE(inner.overlaps(at)) << child.path() << " overlaps " << other->path();
+                        }
+                        buttons.emplace_back(&child, inner);
+                    }
+                    each(child);
+                }
+            };
+            each(card);
+        }
+
+        const test::Box recommended = laidOut(*engine.findPath("UI/Recommended"));
+        EXPECT_FALSE(recommended.overlaps(laidOut(*engine.findPath("UI/BriefPanel")))) << "over the brief";
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_FALSE(recommended.overlaps(pieces[i])) << "over " << display[i];
+        }
+        const Rect px = minimap.pixelRect(window);
+        test::Box map;
+        map.add({px.x, window.y - px.y - px.height});
+        map.add({px.x + px.width, window.y - px.y});
+        EXPECT_FALSE(recommended.overlaps(map)) << recommended << " over the minimap " << map;
     }
 }
 

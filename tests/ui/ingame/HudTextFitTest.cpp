@@ -1,7 +1,8 @@
 // Every text of the heads-up display lies inside its box, measured with the interface's own
 // font at the size the renderer draws it: the gate and stunt counters inside their pills and
 // clear of their captions, the countdown and the speed inside theirs, each hint of every
-// level inside its band between the sticks (on two lines at most). At 1920 x 1080 and on a tall phone held upright.
+// level inside its band between the sticks (on two lines at most), each level's brief inside its
+// card. On wide screens, a tablet and phones held upright.
 
 #include "app/GameComposition.h"
 #include "game/jetski/JetSkiController.h"
@@ -40,7 +41,11 @@ struct Shape {
     const char* name;
     Vec2 window;
 };
-constexpr Shape kShapes[] = {{"1920x1080", {1920, 1080}}, {"tall phone upright", {1080, 2400}}};
+constexpr Shape kShapes[] = {{"1920x1080", {1920, 1080}},
+                             {"2400x1080", {2400, 1080}},
+                             {"tablet upright", {1080, 1440}},
+                             {"tall phone upright", {1080, 2400}},
+                             {"a 390 x 844 page upright at ratio 3", {1170, 2532}}};
 
 /// Where a label's text lands and the box it must keep to, in window pixels (y down).
 struct Measured {
@@ -146,6 +151,7 @@ TEST_F(HudTextFit, EveryTextOfEveryLevelLiesInsideItsBox)
         LevelManager* lm = gc.activeLevel();
         ASSERT_NE(lm, nullptr);
 
+        expectFits("UI/BriefPanel/Brief", 6);
         // The countdown as the level starts it: its longest reading.
         expectFits("UI/InGame/Timer");
         // Each gate count and hint the level shows, up to the last gate.
