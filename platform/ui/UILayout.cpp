@@ -36,12 +36,14 @@ UIPlacement placementOf(const SceneNode& node)
     const bool upright = out.canvas && out.canvas->upright();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneNode& n = **it;
-        const UIRect* layout = n.getComponent<UIRect>();
-        const UprightRect* reflow = layout && upright ? n.getComponent<UprightRect>() : nullptr;
-        if (reflow) rect = reflow->rectIn(rect);
-        else if (layout) rect = layout->rectIn(rect);
+        const UIRect* sideways = n.getComponent<UIRect>();
+        const UprightRect* reflow = sideways && upright ? n.getComponent<UprightRect>() : nullptr;
+        // Without a UIRect the node fills its parent, and a tween grows it around its centre.
+        const RectPlacement place = reflow ? reflow->over(*sideways)
+                                    : sideways ? static_cast<const RectPlacement&>(*sideways) : RectPlacement{};
+        if (sideways) rect = place.rectIn(rect);
         if (const TweenPanel* panel = n.getComponent<TweenPanel>()) {
-            const Vec2 pivot = reflow ? reflow->pivot() : layout ? layout->pivot() : Vec2{0.5f, 0.5f};
+            const Vec2 pivot = place.pivot();
             // The panel's own effect is in layout space; everything above it applies after.
             transform = Transform2D::compose(transform, panel->effect(rect, canvasRect, pivot));
             out.opacity *= panel->opacity();

@@ -66,12 +66,16 @@ public:
     static void describe(TypeBuilder<UIRect>& t) { describeFields(t); }
 };
 
-/// The element's place while its canvas is taller than wide, in place of its UIRect's (same
-/// fields, same meaning, same defaults), so a layout made for a sideways screen can reflow on
-/// a phone held upright. Only nodes that also carry a UIRect use it.
+/// The element's place while its canvas is taller than wide, so a layout made for a sideways
+/// screen can reflow on a phone held upright. Same fields, same meaning; each one the scene
+/// data leaves out is the UIRect's. Only nodes that also carry a UIRect use it.
 class UprightRect : public Component, public RectPlacement {
 public:
+    UprightRect();
     static void describe(TypeBuilder<UprightRect>& t) { describeFields(t); }
+
+    /// The upright placement of an element placed `sideways` otherwise.
+    [[nodiscard]] RectPlacement over(const RectPlacement& sideways) const;
 };
 
 } // namespace wf

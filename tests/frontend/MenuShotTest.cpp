@@ -28,7 +28,8 @@ struct Shape {
     Vec2 window;
 };
 constexpr Shape kShapes[] = {
-    {"16:9", {1920, 1080}}, {"20:9 sideways", {2400, 1080}}, {"20:9 upright", {1080, 2400}}, {"3:4 upright", {1080, 1440}}};
+    {"16:9", {1920, 1080}}, {"20:9 sideways", {2400, 1080}}, {"20:9 upright", {1080, 2400}}, {"3:4 upright", {1080, 1440}},
+    {"a phone's page upright", {390, 844}}};
 
 /// Where the hero can appear whichever way it has turned and wherever the swell has it: the
 /// upright cylinder round its model, raised and lowered by the bob and the roll.

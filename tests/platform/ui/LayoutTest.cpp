@@ -179,8 +179,9 @@ TEST_F(PlacementTest, NestedRectsAndPanelTweensCompose)
 
 
 // Held upright, a canvas with an upright reference keeps its units as big as they are on the
-// same screen held sideways, and the elements with an UprightRect move to it; sideways, and
-// on a canvas without one, nothing changes. A tween grows a panel around its upright pivot.
+// same screen held sideways, and the elements with an UprightRect move to it, taking what it
+// leaves out from their UIRect; sideways, and on a canvas without one, nothing changes. A
+// tween grows a panel around its upright pivot.
 TEST_F(PlacementTest, AnUprightCanvasKeepsItsUnitsAndReflowsByTheUprightRects)
 {
     SceneNode& root = node("UI");
@@ -199,8 +200,10 @@ TEST_F(PlacementTest, AnUprightCanvasKeepsItsUnitsAndReflowsByTheUprightRects)
     tall.setAnchoredPosition({10, 20});
     tall.setSizeDelta({250, 62});
     SceneNode& card = node("Card", &root);
-    card.addComponent<UIRect>().setSizeDelta({760, 420});
-    UprightRect& cardTall = card.addComponent<UprightRect>();
+    UIRect& cardWide = card.addComponent<UIRect>();
+    cardWide.setSizeDelta({760, 420});
+    cardWide.setAnchoredPosition({0, 30});
+    UprightRect& cardTall = card.addComponent<UprightRect>(); // its position is the UIRect's
     cardTall.setAnchors({0, 0}, {1, 0});
     cardTall.setPivot({0.5f, 0});
     cardTall.setSizeDelta({-40, 400});
@@ -234,11 +237,11 @@ TEST_F(PlacementTest, AnUprightCanvasKeepsItsUnitsAndReflowsByTheUprightRects)
         expectRectNear(placementOf(corner).rect, {whole.width - 140, whole.height - 140, 120, 120}, 1e-2f);
         if (c.reflows) {
             expectRectNear(placementOf(timer).rect, {10, 20, 250, 62}, 1e-2f);
-            expectRectNear(placementOf(card).layoutRect, {20, 0, whole.width - 40, 400}, 1e-2f);
+            expectRectNear(placementOf(card).layoutRect, {20, 30, whole.width - 40, 400}, 1e-2f);
         } else {
             expectRectNear(placementOf(timer).rect, {whole.width / 2 - 125, whole.height - 80, 250, 62}, 1e-2f);
             expectRectNear(placementOf(card).layoutRect,
-                           {whole.width / 2 - 380, whole.height / 2 - 210, 760, 420}, 1e-2f);
+                           {whole.width / 2 - 380, whole.height / 2 - 180, 760, 420}, 1e-2f);
         }
     }
 
@@ -247,7 +250,7 @@ TEST_F(PlacementTest, AnUprightCanvasKeepsItsUnitsAndReflowsByTheUprightRects)
     canvas.setWindowSize({1080, 2400});
     grow.toggle();
     run(0.5f);
-    expectRectNear(placementOf(card).rect, {190, 0, 340, 200}, 1e-2f);
+    expectRectNear(placementOf(card).rect, {190, 30, 340, 200}, 1e-2f);
 }
 
 // A cover takes the band along the edge it touches that costs the window least: a top banner
