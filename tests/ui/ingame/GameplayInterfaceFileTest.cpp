@@ -432,21 +432,25 @@ TEST_F(GameplayInterfaceLive, TheDisplayAndTheCardsFitApartAndReadAsLargeUpright
                                    "UI/InGame/PauseButton", "UI/InGame/Controls/JoystickLR",
                                    "UI/InGame/Controls/JoystickFB", "UI/InGame/Controls/FlipButton"};
     const char* const cards[] = {"UI/BriefPanel", "UI/Recommended", "UI/PausePanel", "UI/LevelComplete",
-                                 "UI/LevelFailed"};
+                                 "UI/LevelFailed", "BackButton/PanelBg"};
     Canvas& canvas = *engine.findPath("UI")->getComponent<Canvas>();
+    Canvas& question = *engine.findPath("BackButton")->getComponent<Canvas>(); // the back key's
     const Camera& minimap = *engine.findPath("Cameras/MiniMap")->getComponent<Camera>();
 
     for (const Vec2 window : {Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1280, 720}, Vec2{844, 390}, Vec2{1080, 1440},
                               Vec2{1080, 2400}, Vec2{390, 844}}) {
         SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
         const bool upright = window.y > window.x;
-        if (upright) {
-            canvas.setWindowSize({window.y, window.x});
-            const float sideways = canvas.scaleFactor();
-            canvas.setWindowSize(window);
-            EXPECT_GE(canvas.scaleFactor(), sideways - 1e-4f) << "texts shrink when the screen is turned upright";
+        for (Canvas* each : {&canvas, &question}) {
+            if (!upright) break;
+            each->setWindowSize({window.y, window.x});
+            const float sideways = each->scaleFactor();
+            each->setWindowSize(window);
+            EXPECT_GE(each->scaleFactor(), sideways - 1e-4f)
+                << each->node().name() << ": texts shrink when the screen is turned upright";
         }
         canvas.setWindowSize(window);
+        question.setWindowSize(window);
         engine.frame(1.0f / 60.0f); // the minimap takes its place for the window
         const test::Box screen{0, 0, window.x, window.y};
 
