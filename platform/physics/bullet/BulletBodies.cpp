@@ -23,9 +23,9 @@ void BulletWorld::removeBodyFromWorld(BodyRecord& body)
     }
 }
 
-btTransform BulletWorld::bodyTransform(const BodyRecord& body) const
+btTransform BulletWorld::bodyTransform(const BodyRecord& body, const btTransform& nodePose) const
 {
-    return worldPose(body.body->node()) * btTransform(btQuaternion::getIdentity(), toBt(body.com));
+    return nodePose * btTransform(btQuaternion::getIdentity(), toBt(body.com));
 }
 
 btVector3 BulletWorld::computeInertia(const BodyRecord& body, float mass) const
@@ -116,7 +116,7 @@ void BulletWorld::rebuildBody(BodyRecord& body)
     body.sweepRadius = 0.8f * smallest;
     body.sweepThreshold = 0.5f * smallest;
 
-    const btTransform t = bodyTransform(body);
+    const btTransform t = bodyTransform(body, worldPose(node));
     r.setWorldTransform(t);
     r.setInterpolationWorldTransform(t);
     r.updateInertiaTensor();
@@ -147,10 +147,8 @@ void BulletWorld::rebuildBody(BodyRecord& body)
     body.needsRebuild = false;
 }
 
-void BulletWorld::placeTriggers(BodyRecord& body)
+void BulletWorld::placeTriggers(BodyRecord& body, const btTransform& nodePose)
 {
-    if (body.triggers.empty()) return;
-    const btTransform nodePose = worldPose(body.body->node());
     for (ColliderRecord* c : body.triggers) {
         if (c->inWorld) c->object->setWorldTransform(nodePose * c->local);
     }
@@ -219,19 +217,23 @@ void BulletWorld::syncBodyIn(BodyRecord& body, float dt)
         r.setAngularFactor(axisFactor(body.constraints, RigidBody::kFreezeRotationX));
     }
 
-    // Teleport when game code moved the node.
+    // Teleport when game code moved the node; the node's pose is worked out once for both.
     const ChainKeys keys = chainKeys(node, nullptr);
-    if (keys.pose != body.poseKey) {
-        const btTransform t = bodyTransform(body);
-        if (dynamic) {
-            r.setCenterOfMassTransform(t);
-        } else {
-            r.setWorldTransform(t); // the library derives the kinematic velocity from the move
+    const bool teleport = keys.pose != body.poseKey;
+    const bool placeAll = !body.triggers.empty() && (teleport || triggersMoved || body.triggersStale);
+    if (teleport || placeAll) {
+        const btTransform nodePose = worldPose(node);
+        if (teleport) {
+            const btTransform t = bodyTransform(body, nodePose);
+            if (dynamic) {
+                r.setCenterOfMassTransform(t);
+            } else {
+                r.setWorldTransform(t); // the library derives the kinematic velocity from the move
+            }
+            body.poseKey = keys.pose;
         }
-        body.poseKey = keys.pose;
-        triggersMoved = true;
+        if (placeAll) placeTriggers(body, nodePose);
     }
-    if (triggersMoved || body.triggersStale) placeTriggers(body);
     body.triggersStale = false;
 
     if (dynamic) {

@@ -173,9 +173,9 @@ private:
     void sweep(BodyRecord& body);
     /// The broadphase entries of the solids a sweep can meet, gathered once per step.
     const std::vector<const btBroadphaseProxy*>& sweepTargets();
-    void placeTriggers(BodyRecord& body);
+    void placeTriggers(BodyRecord& body, const btTransform& nodePose);
     void scanContacts();
-    btTransform bodyTransform(const BodyRecord& body) const;
+    btTransform bodyTransform(const BodyRecord& body, const btTransform& nodePose) const;
 
     Log& log_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
