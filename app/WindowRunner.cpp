@@ -128,9 +128,11 @@ int WindowRunner::run()
         now = end;
         return true;
     };
+    // A quit is looked for inside the frame too, and leaves it unfinished.
+    renderer.setStopCheck([this] { return window_->askedToClose(); });
     hooks.afterDraw = [&] {
         // A program built after the first frames can still fail (it was logged).
-        if (renderer.failed()) return false;
+        if (renderer.failed() || window_->closeRequested()) return false;
         if (!options_.screenshot || frameStart + kSlack < options_.screenshotAt) return true;
         const Vec2 size = window_->framebufferSize();
         const RgbImage image = readWindowPixels(static_cast<int>(size.x), static_cast<int>(size.y));

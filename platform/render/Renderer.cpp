@@ -95,8 +95,9 @@ struct Renderer::Impl {
 
     void drawCamera(const Camera& camera, const SceneContents& contents, const SkyLook& sky, float time, int sw, int sh);
     void drawOverlays(const SceneContents& contents, int sw, int sh, float time);
-    /// The cameras' pictures and the overlays at `sw` x `sh`, then onto `target`.
-    void draw3D(int framebufferWidth, int framebufferHeight, int sw, int sh, std::uint32_t target);
+    /// The cameras' pictures and the overlays at `sw` x `sh`, then onto `target`; false when
+    /// stopCheck left the frame there.
+    bool draw3D(int framebufferWidth, int framebufferHeight, int sw, int sh, std::uint32_t target);
     /// The 3D picture into the caller's framebuffer, scaled up when drawn smaller.
     void present(std::uint32_t target, int width, int height);
     void makePictures();
@@ -114,6 +115,7 @@ struct Renderer::Impl {
     Engine& engine;
     Log* log = nullptr;
     std::vector<std::filesystem::path> fontFolders = FontCache::systemFolders();
+    std::function<bool()> stopCheck;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<PostEffects> post;
     std::unique_ptr<UiBatch> batch;
@@ -274,6 +276,8 @@ void Renderer::setPixelBudget(int pixels) { impl_->pixelBudget = pixels; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 bool Renderer::failed() const { return impl_->failed; }
 bool Renderer::prepared() const { return impl_->work.done(); }
+
+void Renderer::setStopCheck(std::function<bool()> stop) { impl_->stopCheck = std::move(stop); }
 
 void Renderer::setFontFolders(std::vector<std::filesystem::path> folders)
 {
@@ -528,7 +532,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
     } else {
         s.finishFor3D();
         if (s.failed) return;
-        s.draw3D(framebufferWidth, framebufferHeight, sw, sh, static_cast<GLuint>(target));
+        if (!s.draw3D(framebufferWidth, framebufferHeight, sw, sh, static_cast<GLuint>(target))) return;
     }
 
     s.batch->begin(framebufferWidth, framebufferHeight);
@@ -550,7 +554,7 @@ void Renderer::draw(int framebufferWidth, int framebufferHeight)
     ++s.framesDrawn;
 }
 
-void Renderer::Impl::draw3D(int framebufferWidth, int framebufferHeight, int sw, int sh, std::uint32_t target)
+bool Renderer::Impl::draw3D(int framebufferWidth, int framebufferHeight, int sw, int sh, std::uint32_t target)
 {
     const SceneContents contents = gatherScene(engine);
     const SkyLook sky = skyOf(contents);
@@ -571,8 +575,12 @@ void Renderer::Impl::draw3D(int framebufferWidth, int framebufferHeight, int sw,
     }
     for (const Camera* camera : cameras) drawCamera(*camera, contents, sky, time, sw, sh);
     drawOverlays(contents, sw, sh, time);
+    // Showing the picture waits for the driver to draw it, most of the frame with a software
+    // driver: a window closed by now ends the frame here instead.
+    if (stopCheck && stopCheck()) return false;
     present(target, framebufferWidth, framebufferHeight);
     ++stats.drawCalls;
+    return true;
 }
 
 } // namespace wf

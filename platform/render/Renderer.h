@@ -2,6 +2,7 @@
 
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,11 @@ public:
     /// Pixels the 3D picture may have at high quality (kDefaultPixelBudget); 0 or less draws
     /// it at the screen's resolution whatever its size.
     void setPixelBudget(int pixels);
+
+    /// Asked before the 3D picture goes to the screen (a window's
+    /// WindowSurface::askedToClose); true leaves the rest of the frame undrawn, for a window
+    /// that is closing. Unset, every frame is finished.
+    void setStopCheck(std::function<bool()> stop);
 
     /// Where label fonts are looked for (by default Debian's DejaVu folder).
     void setFontFolders(std::vector<std::filesystem::path> folders);

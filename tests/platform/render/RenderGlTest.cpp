@@ -555,6 +555,35 @@ TEST_F(RenderGl, AShownBannerIsAStripAlongTheTop)
     EXPECT_EQ(draw().differing(game, 0, 0, kWidth, kHeight, 30), 0) << "hidden: the game is back";
 }
 
+TEST_F(RenderGl, AStopCheckThatSaysStopLeavesTheFrameBeforeItsPictureIsShown)
+{
+    camera({0, 2, -5}, {10, 0, 0});
+    model("JetSki2", {0, 0, 0});
+    const Picture whole = draw();
+    bool stop = true;
+    int asked = 0;
+    renderer->setStopCheck([&] {
+        ++asked;
+        return stop;
+    });
+    // The caller's framebuffer is magenta before the frame, or is left so without one.
+    const auto overMagenta = [&](bool frame) {
+        if (frame) engine.frame(1.0f / 60.0f);
+        gl->bind();
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (frame) renderer->draw(kWidth, kHeight);
+        return Picture{gl->width(), gl->height(), gl->readPixels()};
+    };
+    const Picture magenta = overMagenta(false);
+
+    EXPECT_EQ(overMagenta(true).differing(magenta, 0, 0, kWidth, kHeight, 0), 0) << "nothing reached the framebuffer";
+    EXPECT_EQ(asked, 1);
+    stop = false;
+    EXPECT_EQ(overMagenta(true).differing(whole, 0, 0, kWidth, kHeight, 0), 0) << "the next frame is drawn whole";
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_F(RenderGl, UnknownShapesAndSkiesAreLoggedOnce)
 {
     camera({0, 2, -5}, {0, 0, 0});
