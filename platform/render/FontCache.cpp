@@ -50,16 +50,16 @@ const BakedFont* FontCache::get(std::string_view font, float pixelSize, std::str
         auto baked = std::make_unique<BakedFont>();
         baked->atlas = GlyphAtlas::layOut(*f, static_cast<float>(pixels));
         if (!baked->atlas) return nullptr;
-        // Rows go up as glyphs are drawn into them; none is read before.
+        // Glyphs go up as they are drawn; nothing else is read.
         baked->texture.create(baked->atlas->width(), baked->atlas->height(), TextureFormat::Red8, nullptr, false, false);
         it = baked_.emplace(std::make_pair(key, pixels), std::move(baked)).first;
     }
     BakedFont& baked = *it->second;
     baked.lastUsed = frame_;
     if (!text.empty()) {
-        const AtlasRows rows = baked.atlas->draw(decodeUtf8(text));
-        const auto offset = static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(baked.atlas->width());
-        baked.texture.updateRows(rows.first, rows.count, baked.atlas->pixels().data() + offset);
+        baked.atlas->draw(decodeUtf8(text), [&baked](const AtlasPatch& p) {
+            baked.texture.updateBox(p.x, p.y, p.width, p.height, p.pixels);
+        });
     }
     return &baked;
 }

@@ -187,13 +187,13 @@ void Texture::create(int width, int height, TextureFormat format, const void* pi
     format_ = format;
 }
 
-void Texture::updateRows(int first, int count, const void* pixels)
+void Texture::updateBox(int x, int y, int width, int height, const void* pixels)
 {
-    if (!id_ || count <= 0) return;
+    if (!id_ || width <= 0 || height <= 0) return;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = format_ == TextureFormat::Red8 ? GL_RED : GL_RGBA;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width_, count, format, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, pixels);
 }
 
 void Texture::bind(int unit) const

@@ -96,8 +96,9 @@ public:
 
     /// Replaces the image; rows from the top. `repeat` wraps, `mipmaps` filters trilinearly.
     void create(int width, int height, TextureFormat format, const void* pixels, bool repeat, bool mipmaps);
-    /// Replaces whole rows [first, first + count) with `pixels` (those rows only; no mipmaps).
-    void updateRows(int first, int count, const void* pixels);
+    /// Replaces the box of `width` x `height` pixels at (x, y), rows from the top, with
+    /// `pixels` (no mipmaps).
+    void updateBox(int x, int y, int width, int height, const void* pixels);
     void bind(int unit) const;
     [[nodiscard]] std::uint32_t id() const { return id_; }
     [[nodiscard]] int width() const { return width_; }

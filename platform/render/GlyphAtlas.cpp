@@ -102,7 +102,6 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::layOut(const FontFace& face, float pixel
     if (side > 4096) return nullptr;
     atlas->width_ = side;
     atlas->height_ = side;
-    atlas->pixels_.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
 
     // Each glyph measured as the library measures it when it rasterises (one pixel of
     // padding on the left and top, no oversampling).
@@ -147,26 +146,25 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::layOut(const FontFace& face, float pixel
     return atlas;
 }
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, float pixelSize)
-{
-    auto atlas = layOut(face, pixelSize);
-    if (atlas) atlas->draw({atlas->codepoints_.data(), atlas->codepoints_.size()});
-    return atlas;
-}
-
-bool GlyphAtlas::rasterise(std::size_t index, AtlasRows& rows)
+void GlyphAtlas::rasterise(std::size_t index, const PatchSink& put)
 {
     const std::size_t k = source_[index];
-    if (drawn_[k]) return false;
+    if (drawn_[k]) return;
+    drawn_[k] = true;
     const Glyph& g = glyphs_[k];
+    // The library's rectangle starts at the padding pixel left of and above the glyph.
+    AtlasPatch patch;
+    patch.x = g.x0 - 1;
+    patch.y = g.y0 - 1;
+    patch.width = std::min(g.x1 + 1, width_) - patch.x;
+    patch.height = std::min(g.y1 + 1, height_) - patch.y;
+    patch_.assign(static_cast<std::size_t>(patch.width) * static_cast<std::size_t>(patch.height), 0);
     stbtt_pack_context pack{};
     // No pixels handed over: the library would clear them.
-    if (!stbtt_PackBegin(&pack, nullptr, width_, height_, 0, 1, nullptr)) return false;
-    pack.pixels = pixels_.data();
+    if (!stbtt_PackBegin(&pack, nullptr, patch.width, patch.height, 0, 1, nullptr)) return;
+    pack.pixels = patch_.data();
     stbtt_PackSetOversampling(&pack, 1, 1);
     stbrp_rect rect{};
-    rect.x = g.x0 - 1;
-    rect.y = g.y0 - 1;
     rect.w = g.x1 - g.x0 + 1;
     rect.h = g.y1 - g.y0 + 1;
     rect.was_packed = 1;
@@ -180,28 +178,17 @@ bool GlyphAtlas::rasterise(std::size_t index, AtlasRows& rows)
     range.v_oversample = 1;
     stbtt_PackFontRangesRenderIntoRects(&pack, &face_->info_->font, &range, 1, &rect);
     stbtt_PackEnd(&pack);
-    drawn_[k] = true;
-    // The padding row above and the one below, which bilinear reads of the glyph's edges
-    // touch, go up with it.
-    int first = std::max(g.y0 - 1, 0);
-    int end = std::min(g.y1 + 1, height_);
-    if (rows.count > 0) {
-        first = std::min(first, rows.first);
-        end = std::max(end, rows.first + rows.count);
-    }
-    rows = {first, end - first};
-    return true;
+    patch.pixels = patch_.data();
+    put(patch);
 }
 
-AtlasRows GlyphAtlas::draw(std::u32string_view text)
+void GlyphAtlas::draw(std::u32string_view text, const PatchSink& put)
 {
-    AtlasRows rows;
     for (const char32_t c : text) {
         const auto it = std::lower_bound(codepoints_.begin(), codepoints_.end(), c);
         const bool has = it != codepoints_.end() && *it == c;
-        rasterise(has ? static_cast<std::size_t>(it - codepoints_.begin()) : fallback_, rows);
+        rasterise(has ? static_cast<std::size_t>(it - codepoints_.begin()) : fallback_, put);
     }
-    return rows;
 }
 
 bool GlyphAtlas::drawn(char32_t codepoint) const

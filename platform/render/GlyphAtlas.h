@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,35 +39,39 @@ struct Glyph {
     float advance = 0.0f;
 };
 
-/// Rows [first, first + count) of an atlas's image.
-struct AtlasRows {
-    int first = 0;
-    int count = 0;
+/// One glyph as draw() rasterised it: a box of the atlas's image (row 0 at the top) and its
+/// pixels, row after row. The box reaches one pixel past the glyph on every side, as far as
+/// the image goes: what bilinear reads of its edges touch, blank beyond the glyph.
+struct AtlasPatch {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* pixels = nullptr; ///< width * height; valid during the call it is given to
 };
 
-/// The printable Latin-1 characters and common punctuation of one font at one size, in a
-/// single-channel coverage image (row 0 at the top) for the text drawn at that size. Every
-/// glyph has its place and measures from the start; its pixels are rasterised when a text
-/// first needs it (draw()), since a size rarely shows more than a few of its characters.
-/// No graphics context needed: the renderer uploads pixels() as a texture.
+/// The printable Latin-1 characters and common punctuation of one font at one size, placed
+/// in a square single-channel coverage image for the text drawn at that size. Every glyph
+/// has its place and measures from the start; its pixels are rasterised when a text first
+/// needs it (draw()), since a size rarely shows more than a few of its characters. The image
+/// itself is the renderer's texture: the atlas hands each glyph's pixels over and keeps
+/// none. No graphics context needed.
 class GlyphAtlas {
 public:
     /// Places and measures every glyph, rasterising none. `pixelSize` is the em size in
     /// pixels (a label's font size times the canvas scale), at least 1. Returns nullptr if the
     /// glyphs do not fit the largest atlas (4096 square).
     static std::unique_ptr<GlyphAtlas> layOut(const FontFace& face, float pixelSize);
-    /// layOut() with every glyph rasterised.
-    static std::unique_ptr<GlyphAtlas> bake(const FontFace& face, float pixelSize);
 
-    /// Rasterises the glyphs of `text` not drawn yet ('?' for those the atlas lacks). The
-    /// rows of pixels() that changed, their padding included; none when nothing was new.
-    AtlasRows draw(std::u32string_view text);
-    /// Its pixels are in the image.
+    using PatchSink = std::function<void(const AtlasPatch&)>;
+    /// Rasterises the glyphs of `text` not drawn yet ('?' for those the atlas lacks), handing
+    /// each to `put` to be written into the image.
+    void draw(std::u32string_view text, const PatchSink& put);
+    /// Its pixels have been handed over.
     [[nodiscard]] bool drawn(char32_t codepoint) const;
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
-    [[nodiscard]] const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     [[nodiscard]] float pixelSize() const { return pixelSize_; }
 
     /// The glyph of a character, or nullptr when the atlas lacks it.
@@ -84,8 +89,8 @@ public:
 
 private:
     GlyphAtlas() = default;
-    /// Rasterises glyph `index` into its place; false when it was already there.
-    bool rasterise(std::size_t index, AtlasRows& rows);
+    /// Rasterises glyph `index` and hands it to `put`, unless it was drawn already.
+    void rasterise(std::size_t index, const PatchSink& put);
 
     const FontFace* face_ = nullptr;
     float scale_ = 1.0f; ///< font units to pixels
@@ -95,7 +100,7 @@ private:
     float ascent_ = 0.0f;
     float descent_ = 0.0f;
     float lineHeight_ = 0.0f;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> patch_; ///< the glyph being handed over
     std::vector<char32_t> codepoints_; ///< sorted
     std::vector<Glyph> glyphs_;        ///< parallel to codepoints_
     /// Parallel to codepoints_: the glyph whose pixels it shows (a character the font lacks

@@ -235,7 +235,7 @@ TEST(AdCard, EachBrandLiesOnOneLineAboveItsHeadlineAtAnySize)
     std::map<long, std::unique_ptr<GlyphAtlas>> atlases;
     const auto boldAt = [&](float size) -> const GlyphAtlas* {
         auto& atlas = atlases[std::lround(size)];
-        if (!atlas) atlas = GlyphAtlas::bake(*face, static_cast<float>(std::lround(size)));
+        if (!atlas) atlas = GlyphAtlas::layOut(*face, static_cast<float>(std::lround(size)));
         return atlas.get();
     };
     // Every creative's brand on the interstitial card, where "GULLWING SHADES" once wrapped

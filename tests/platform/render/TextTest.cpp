@@ -22,6 +22,30 @@ namespace {
 
 const std::filesystem::path kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+/// An atlas's image as the renderer's texture gets it: blank, with each patch written in.
+struct AtlasImage {
+    explicit AtlasImage(const GlyphAtlas& atlas)
+        : side(atlas.width()), pixels(static_cast<std::size_t>(atlas.width()) * static_cast<std::size_t>(atlas.height()), 0)
+    {
+    }
+    /// Draws `text` into the image; the boxes of the patches handed over.
+    std::vector<AtlasPatch> draw(GlyphAtlas& atlas, std::u32string_view text)
+    {
+        std::vector<AtlasPatch> boxes;
+        atlas.draw(text, [&](const AtlasPatch& p) {
+            for (int y = 0; y < p.height; ++y) {
+                std::copy_n(p.pixels + static_cast<std::ptrdiff_t>(y) * p.width, p.width,
+                            pixels.begin() + static_cast<std::ptrdiff_t>(p.y + y) * side + p.x);
+            }
+            boxes.push_back(p);
+            boxes.back().pixels = nullptr;
+        });
+        return boxes;
+    }
+    int side = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,7 +53,7 @@ protected:
         std::string error;
         face = FontFace::load(kFont, &error);
         if (!face) GTEST_SKIP() << "no DejaVu font here (fonts-dejavu-core): " << error;
-        atlas = GlyphAtlas::bake(*face, 32.0f);
+        atlas = GlyphAtlas::layOut(*face, 32.0f);
         ASSERT_NE(atlas, nullptr);
     }
 
@@ -41,7 +65,8 @@ protected:
 
 TEST_F(TextTest, AtlasHoldsTheGlyphsWithTheirCoverage)
 {
-    EXPECT_EQ(atlas->width() * atlas->height(), static_cast<int>(atlas->pixels().size()));
+    AtlasImage image(*atlas);
+    image.draw(*atlas, U"Ag\u00e9\u2605?");
     // DejaVu Sans: ascent 0.928 em, descent 0.236 em.
     EXPECT_NEAR(atlas->ascent(), 0.928f * 32.0f, 0.5f);
     EXPECT_NEAR(atlas->descent(), 0.236f * 32.0f, 0.5f);
@@ -53,7 +78,7 @@ TEST_F(TextTest, AtlasHoldsTheGlyphsWithTheirCoverage)
         ASSERT_GT(g->y1, g->y0);
         int covered = 0;
         for (int y = g->y0; y < g->y1; ++y) {
-            for (int x = g->x0; x < g->x1; ++x) covered += atlas->pixels()[static_cast<std::size_t>(y * atlas->width() + x)] > 128;
+            for (int x = g->x0; x < g->x1; ++x) covered += image.pixels[static_cast<std::size_t>(y * atlas->width() + x)] > 128;
         }
         EXPECT_GT(covered, 10) << "glyph " << static_cast<int>(c) << " has ink";
     }
@@ -70,12 +95,12 @@ TEST_F(TextTest, SizesScaleTheMetrics)
     const float at32 = advance(U'H');
     for (float size : {12.0f, 24.0f, 48.0f, 96.0f}) {
         SCOPED_TRACE(size);
-        const auto other = GlyphAtlas::bake(*face, size);
+        const auto other = GlyphAtlas::layOut(*face, size);
         ASSERT_NE(other, nullptr);
         EXPECT_NEAR(other->glyph(U'H')->advance, at32 * size / 32.0f, 1.0f);
         EXPECT_NEAR(other->ascent(), atlas->ascent() * size / 32.0f, 0.5f);
     }
-    EXPECT_GT(GlyphAtlas::bake(*face, 96.0f)->width(), atlas->width()) << "bigger glyphs need a bigger atlas";
+    EXPECT_GT(GlyphAtlas::layOut(*face, 96.0f)->width(), atlas->width()) << "bigger glyphs need a bigger atlas";
 }
 
 TEST_F(TextTest, OneLineIsTheSumOfItsAdvances)
@@ -229,7 +254,12 @@ TEST_F(TextTest, GlyphsDrawnOnDemandLandWhereAndAsTheWholeSetBakePutsThem)
         const int side = lazy->width();
         const WholeSetBake reference = bakeWholeSet(font, size, side);
         ASSERT_FALSE(reference.glyphs.empty()) << "the whole set fits the atlas's size";
-        EXPECT_EQ(GlyphAtlas::bake(*face, size)->pixels(), reference.pixels) << "a whole bake is the same image";
+        const auto whole = GlyphAtlas::layOut(*face, size);
+        AtlasImage wholeImage(*whole);
+        std::u32string everything;
+        for (const auto& entry : reference.glyphs) everything += entry.first;
+        wholeImage.draw(*whole, everything);
+        EXPECT_EQ(wholeImage.pixels, reference.pixels) << "every glyph drawn gives the same image";
         for (const auto& [c, p] : reference.glyphs) {
             const Glyph* g = lazy->glyph(c);
             ASSERT_NE(g, nullptr) << static_cast<int>(c);
@@ -238,17 +268,19 @@ TEST_F(TextTest, GlyphsDrawnOnDemandLandWhereAndAsTheWholeSetBakePutsThem)
                       (std::array{p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance}))
                 << "measured before it is drawn: " << static_cast<int>(c);
         }
-        EXPECT_TRUE(std::all_of(lazy->pixels().begin(), lazy->pixels().end(), [](std::uint8_t v) { return v == 0; }))
-            << "nothing is rasterised before a text asks";
 
         const std::u32string text = U"WAKEFLIP \u00e9\u4e2d"; // the last one is drawn as '?'
-        const AtlasRows rows = lazy->draw(text);
-        std::vector<std::uint8_t> expected(lazy->pixels().size(), 0);
+        AtlasImage image(*lazy);
+        const std::vector<AtlasPatch> boxes = image.draw(*lazy, text);
+        std::vector<std::uint8_t> expected(image.pixels.size(), 0);
         for (const char32_t c : std::u32string(U"WAKEFLIP \u00e9?")) {
             ASSERT_TRUE(lazy->drawn(c)) << static_cast<int>(c);
             const Glyph& g = *lazy->glyph(c);
-            EXPECT_LE(rows.first, std::max(g.y0 - 1, 0));
-            EXPECT_GE(rows.first + rows.count, std::min(g.y1 + 1, lazy->height())) << "the rows to upload cover it";
+            // What bilinear reads of the glyph's edges touch: a pixel around it.
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const AtlasPatch& b) {
+                return b.x <= g.x0 - 1 && b.y <= g.y0 - 1 && b.x + b.width >= std::min(g.x1 + 1, side) &&
+                       b.y + b.height >= std::min(g.y1 + 1, side);
+            })) << "a patch covers " << static_cast<int>(c);
             for (int y = g.y0; y < g.y1; ++y) {
                 for (int x = g.x0; x < g.x1; ++x) {
                     const auto i = static_cast<std::size_t>(y * side + x);
@@ -256,9 +288,10 @@ TEST_F(TextTest, GlyphsDrawnOnDemandLandWhereAndAsTheWholeSetBakePutsThem)
                 }
             }
         }
-        EXPECT_EQ(lazy->pixels(), expected) << "the asked glyphs as the whole bake has them, and nothing else";
+        EXPECT_EQ(boxes.size(), 11u) << "each new glyph once ('?' for the one it lacks)";
+        EXPECT_EQ(image.pixels, expected) << "the asked glyphs as the whole bake has them, and nothing else";
         EXPECT_FALSE(lazy->drawn(U'Z'));
-        EXPECT_EQ(lazy->draw(U"FLAW").count, 0) << "nothing new to upload";
+        EXPECT_TRUE(image.draw(*lazy, U"FLAW").empty()) << "nothing new to upload";
     }
 }
 
