@@ -2,6 +2,7 @@
 
 #include "game/jetski/FloatingObject.h"
 #include "game/jetski/JetSkiController.h"
+#include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/scene/SceneNode.h"
@@ -24,7 +25,7 @@ void LookAtTarget::describe(TypeBuilder<LookAtTarget>& t)
 void LookAtTarget::onFrame()
 {
     SceneNode* followed = target.get();
-    if (!followed) return;
+    if (!followed || !followsNow(*followed)) return;
     const float dt = engine().time().deltaTime();
 
     if (SceneNode* pivot = CamPivot.get()) {
@@ -38,31 +39,60 @@ void LookAtTarget::onFrame()
             pivot->setEulerAngles(lerp(from, to, std::min(kPivotRate * dt, 1.0f)));
         }
     }
-
-    if (const auto* floating = followed->getComponent<FloatingObject>()) {
-        ZoomFactor = std::clamp(static_cast<float>(floating->height), 1.0f, 2.0f);
-    }
+    followZoom(*followed);
 }
 
 void LookAtTarget::onAfterFrame()
 {
     SceneNode* followed = target.get();
     SceneNode* camera = mTransCam.get();
-    if (!followed || !camera) return;
+    if (!followed || !camera || !followsNow(*followed)) return;
     const float dt = engine().time().deltaTime();
-    aim(*camera, *followed, dt);
-    place(*camera, dt);
+    aim(*camera, *followed, std::min(speed * dt, 1.0f));
+    place(*camera, std::min(kSideRate * dt, 1.0f), std::min(kEndRate * dt, 1.0f));
 }
 
-void LookAtTarget::aim(SceneNode& camera, const SceneNode& followed, float dt) const
+bool LookAtTarget::followsNow(const SceneNode& followed)
+{
+    if (cameraSwitchedOff(node())) {
+        resting_ = true;
+        return false;
+    }
+    if (!resting_) return true;
+    resting_ = false;
+    settle(followed);
+    return false;
+}
+
+void LookAtTarget::settle(const SceneNode& followed)
+{
+    if (SceneNode* pivot = CamPivot.get()) {
+        const Vec3 angles = pivot->eulerAngles();
+        pivot->setPositionAndRotation(followed.position(), eulerToQuat({angles.x, followed.heading(), angles.z}));
+    }
+    followZoom(followed);
+    if (SceneNode* camera = mTransCam.get()) {
+        place(*camera, 1.0f, 1.0f);
+        aim(*camera, followed, 1.0f);
+    }
+}
+
+void LookAtTarget::followZoom(const SceneNode& followed)
+{
+    if (const auto* floating = followed.getComponent<FloatingObject>()) {
+        ZoomFactor = std::clamp(static_cast<float>(floating->height), 1.0f, 2.0f);
+    }
+}
+
+void LookAtTarget::aim(SceneNode& camera, const SceneNode& followed, float share) const
 {
     const Vec3 toTarget = followed.position() - camera.position();
     if (!(glm::length(toTarget) > kMinAimDistance)) return;
     const Quat look = lookRotation(toTarget, kVecUp);
-    camera.setRotation(slerpRotation(camera.rotation(), look, std::min(speed * dt, 1.0f)));
+    camera.setRotation(slerpRotation(camera.rotation(), look, share));
 }
 
-void LookAtTarget::place(SceneNode& camera, float dt) const
+void LookAtTarget::place(SceneNode& camera, float sideShare, float endShare) const
 {
     switch (cameraAngle) {
     case CameraAngles::RightPosX:
@@ -70,14 +100,14 @@ void LookAtTarget::place(SceneNode& camera, float dt) const
         const bool right = cameraAngle == CameraAngles::RightPosX;
         const Vec3 local = camera.localPosition();
         const Vec3 goal{(right ? kRightX : kLeftX) * ZoomFactor, local.y, (right ? kRightZ : kLeftZ) * ZoomFactor};
-        camera.setLocalPosition(lerp(local, goal, std::min(kSideRate * dt, 1.0f)));
+        camera.setLocalPosition(lerp(local, goal, sideShare));
         return;
     }
     case CameraAngles::BackPosX:
     case CameraAngles::FrontPosX: {
         const Vec3 world = camera.position();
         const Vec3 goal{world.x, world.y, cameraAngle == CameraAngles::BackPosX ? kBackZ : kFrontZ};
-        camera.setPosition(lerp(world, goal, std::min(kEndRate * dt, 1.0f)));
+        camera.setPosition(lerp(world, goal, endShare));
         return;
     }
     }

@@ -32,7 +32,9 @@ struct EnumNames<CameraAngles> {
 ///
 /// The gameplay controller sets `target`; splash-downs write `cameraAngle`; this component
 /// never changes it. Without a target nothing moves; disabled (after a crash), the camera
-/// freezes where it is. The target's JetSkiController and FloatingObject are read when
+/// freezes where it is. While this node's camera is switched off the rig rests; the first
+/// callback after it is switched on places pivot and camera where the blends would have
+/// settled (pivot on the target's heading, camera at its placement, aiming at the target). The target's JetSkiController and FloatingObject are read when
 /// present: without them the target counts as on the water and the zoom is left alone.
 class LookAtTarget : public ScriptComponent {
 public:
@@ -70,8 +72,15 @@ public:
     void onAfterFrame() override;
 
 private:
-    void aim(SceneNode& camera, const SceneNode& followed, float dt) const;
-    void place(SceneNode& camera, float dt) const;
+    /// False while resting, and on the call that ends a rest by settling the rig.
+    bool followsNow(const SceneNode& followed);
+    void settle(const SceneNode& followed);
+    void followZoom(const SceneNode& followed);
+    /// Each share is the part of the remaining gap closed now, 0..1.
+    void aim(SceneNode& camera, const SceneNode& followed, float share) const;
+    void place(SceneNode& camera, float sideShare, float endShare) const;
+
+    bool resting_ = false;
 };
 
 } // namespace wf

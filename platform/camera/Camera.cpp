@@ -1,6 +1,7 @@
 #include "platform/camera/Camera.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/scene/SceneNode.h"
 
 #include <algorithm>
 
@@ -54,6 +55,12 @@ void collect(SceneNode& node, std::vector<Camera*>& out)
 }
 
 } // namespace
+
+bool cameraSwitchedOff(const SceneNode& node)
+{
+    const Camera* camera = node.getComponent<Camera>();
+    return camera && !camera->enabled();
+}
 
 std::vector<Camera*> camerasInDrawOrder(Engine& engine)
 {

@@ -12,6 +12,7 @@
 namespace wf {
 
 class Engine;
+class SceneNode;
 
 /// What a camera fills its viewport with before drawing.
 enum class CameraClear : int { Skybox, SolidColor, DepthOnly, Nothing };
@@ -59,6 +60,11 @@ private:
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;
 };
+
+/// Whether the node carries a camera that is switched off. A follower that moves only such a
+/// node has nothing to show for its work and can rest until the camera is switched on; a node
+/// without a camera of its own is never counted as hidden (its pose may be what others see).
+[[nodiscard]] bool cameraSwitchedOff(const SceneNode& node);
 
 /// Every camera enabled on an active node of the engine's scenes, in drawing order (depth,
 /// then scene order).

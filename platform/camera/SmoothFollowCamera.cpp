@@ -1,5 +1,6 @@
 #include "platform/camera/SmoothFollowCamera.h"
 
+#include "platform/camera/Camera.h"
 #include "platform/camera/Smoothing.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
@@ -24,15 +25,27 @@ void SmoothFollowCamera::onAfterFrame()
     const float dt = engine().time().deltaTime();
     if (!(dt > 0.0f)) return;
     SceneNode& self = node();
+    if (cameraSwitchedOff(self)) {
+        resting_ = true;
+        return;
+    }
     const Vec3 targetPosition = t->position();
     const float wantedHeading = t->heading();
-    if (!hasHeading_) {
-        // Start from where the camera already looks, so enabling it does not jump.
-        heading_ = self.heading();
+    float y = targetPosition.y + height_;
+    if (resting_) {
+        // Shown again after resting: start where the follow would have settled by now.
+        heading_ = wantedHeading;
         hasHeading_ = true;
+        resting_ = false;
+    } else {
+        if (!hasHeading_) {
+            // Start from where the camera already looks, so enabling it does not jump.
+            heading_ = self.heading();
+            hasHeading_ = true;
+        }
+        heading_ = lerpAngle(heading_, wantedHeading, smoothing(rotationDamping_, dt));
+        y = lerp(self.position().y, y, smoothing(heightDamping_, dt));
     }
-    heading_ = lerpAngle(heading_, wantedHeading, smoothing(rotationDamping_, dt));
-    const float y = lerp(self.position().y, targetPosition.y + height_, smoothing(heightDamping_, dt));
 
     Vec3 position = targetPosition - forwardOf(yawTurn(heading_)) * distance_;
     position.y = y;

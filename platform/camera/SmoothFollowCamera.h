@@ -13,7 +13,9 @@ class SceneNode;
 /// heading swings toward the target's heading (rotationDamping per second) and its height
 /// toward the wanted one (heightDamping per second), both exponentially in scaled time; the
 /// distance applies at once, so a sequence can pull the camera in by setting it.
-/// With no target or while disabled the camera stays where it is.
+/// With no target or while disabled the camera stays where it is. While the node's own camera
+/// is switched off nothing is worked out; once it is switched on again the camera starts
+/// where the follow would have settled (on the target's heading, at the wanted height).
 class SmoothFollowCamera : public Component {
 public:
     static void describe(TypeBuilder<SmoothFollowCamera>& t);
@@ -36,6 +38,7 @@ private:
     float rotationDamping_ = 3.0f;
 
     bool hasHeading_ = false;
+    bool resting_ = false; ///< skipped a frame while its camera was switched off
     float heading_ = 0.0f; ///< degrees, the camera's current swing around the target
 };
 

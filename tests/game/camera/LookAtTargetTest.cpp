@@ -6,6 +6,7 @@
 #include "game/camera/LookAtTarget.h"
 #include "game/jetski/FloatingObject.h"
 #include "game/jetski/JetSkiController.h"
+#include "platform/camera/Camera.h"
 #include "platform/math/Math.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,45 @@ TEST_F(SideCamera, WithoutATargetOrWhileDisabledNothingMoves)
         EXPECT_NEAR(pivot->eulerAngles().y, 350.0f, 1e-3f);
         expectNear(camera->position(), cameraAt);
         EXPECT_LT(angleBetween(camera->rotation(), cameraRot), 1e-3f);
+    }
+}
+
+TEST_F(SideCamera, RestsWhileItsViewIsOffAndStartsOnTheSettledShot)
+{
+    Camera& view = camera->addComponent<Camera>();
+    for (const CameraAngles angle : {CameraAngles::RightPosX, CameraAngles::LeftPosX, CameraAngles::BackPosX, CameraAngles::FrontPosX}) {
+        SCOPED_TRACE(static_cast<int>(angle));
+        view.setEnabled(false);
+        side->cameraAngle = angle;
+        pivot->setPositionAndRotation({0.0f, 0.0f, 0.0f}, eulerToQuat({0.0f, 350.0f, 0.0f}));
+        camera->setLocalPosition({2.0f, 3.0f, 4.0f});
+        camera->setRotation(kQuatIdentity);
+        const Vec3 pivotAt = pivot->position();
+        const Vec3 cameraAt = camera->position();
+        const Quat cameraRot = camera->rotation();
+        jetSki->setPositionAndRotation({8.0f, 0.5f, -3.0f}, eulerToQuat({0.0f, 10.0f, 0.0f}));
+        floating->height = 3; // zoomed out
+
+        rig.runFor(1.0);
+        EXPECT_EQ(pivot->position(), pivotAt);
+        EXPECT_EQ(camera->position(), cameraAt);
+        EXPECT_EQ(camera->rotation(), cameraRot);
+
+        view.setEnabled(true);
+        rig.frames(1);
+        const Vec3 shownPivotAt = pivot->position();
+        const float shownHeading = pivot->eulerAngles().y;
+        const Vec3 shownAt = camera->position();
+        const Quat shownRot = camera->rotation();
+        EXPECT_FLOAT_EQ(side->ZoomFactor, 2.0f);
+
+        // Followed on for long enough to settle from anywhere, the shot is the one shown first.
+        rig.runFor(30.0);
+        expectNear(shownPivotAt, pivot->position());
+        EXPECT_NEAR(shownHeading, pivot->eulerAngles().y, 0.01f);
+        expectNear(shownAt, camera->position(), 0.01f);
+        EXPECT_LT(angleBetween(shownRot, camera->rotation()), 0.01f);
+        EXPECT_NEAR(pivot->eulerAngles().y, 10.0f, 0.01f);
     }
 }
 

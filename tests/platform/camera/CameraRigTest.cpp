@@ -24,6 +24,23 @@ protected:
             engine.frame(kFrame);
         }
     }
+
+    /// A jet ski at (0, 1, 0) heading +x, and a camera at (0, 20, -10) that follows it
+    /// smoothly; `view` gives the camera a view of its own, switched off.
+    SmoothFollowCamera& smoothFollowRig(bool view)
+    {
+        followed = &node("JetSki");
+        followed->setPositionAndRotation({0, 1, 0}, eulerToQuat({0, 90, 0}));
+        follower = &node("Cam");
+        follower->setPositionAndRotation({0, 20, -10}, kQuatIdentity);
+        if (view) follower->addComponent<Camera>().setEnabled(false);
+        SmoothFollowCamera& follow = follower->addComponent<SmoothFollowCamera>();
+        follow.setTarget(followed);
+        return follow;
+    }
+
+    SceneNode* followed = nullptr;
+    SceneNode* follower = nullptr;
 };
 
 TEST_F(CameraRigTest, AutoFollowSettlesBehindAMovingTargetAtEveryHeading)
@@ -82,25 +99,45 @@ TEST_F(CameraRigTest, AutoFollowHoldsStillWhenPausedDisabledOrWithoutTarget)
 
 TEST_F(CameraRigTest, SmoothFollowKeepsDistanceAndHeightAndTakesANewDistanceAtOnce)
 {
-    SceneNode& jetSki = node("JetSki");
-    jetSki.setPositionAndRotation({0, 1, 0}, eulerToQuat({0, 90, 0}));
-    SceneNode& cam = node("Cam");
-    cam.setPositionAndRotation({0, 20, -10}, kQuatIdentity);
-    SmoothFollowCamera& follow = cam.addComponent<SmoothFollowCamera>();
-    follow.setTarget(&jetSki);
+    SmoothFollowCamera& follow = smoothFollowRig(false);
     follow.setDistance(25.0f);
 
-    drive(jetSki, 0.0f, 6.0f);
+    drive(*followed, 0.0f, 6.0f);
     // Swung round behind the target's heading (+x), 25 m back, 5 m above it.
-    EXPECT_NEAR(cam.position().x, -25.0f, 0.05f);
-    EXPECT_NEAR(cam.position().z, 0.0f, 0.05f);
-    EXPECT_NEAR(cam.position().y, 6.0f, 0.05f);
+    EXPECT_NEAR(follower->position().x, -25.0f, 0.05f);
+    EXPECT_NEAR(follower->position().z, 0.0f, 0.05f);
+    EXPECT_NEAR(follower->position().y, 6.0f, 0.05f);
 
     follow.setDistance(10.0f); // the slow-motion camera pulls in
     engine.frame(kFrame);
-    const Vec3 flat = jetSki.position() - cam.position();
+    const Vec3 flat = followed->position() - follower->position();
     EXPECT_NEAR(std::hypot(flat.x, flat.z), 10.0f, 1e-3f);
-    EXPECT_GT(glm::dot(cam.forward(), glm::normalize(jetSki.position() - cam.position())), 0.9999f);
+    EXPECT_GT(glm::dot(follower->forward(), glm::normalize(followed->position() - follower->position())), 0.9999f);
+}
+
+TEST_F(CameraRigTest, SmoothFollowRestsWhileItsCameraIsOffAndStartsOnTheSettledShot)
+{
+    smoothFollowRig(true);
+
+    drive(*followed, 12.0f, 2.0f);
+    EXPECT_EQ(follower->position(), Vec3(0, 20, -10));
+    EXPECT_EQ(follower->rotation(), kQuatIdentity);
+
+    followed->setRotation(eulerToQuat({0, 200, 0}));
+    follower->getComponent<Camera>()->setEnabled(true);
+    engine.frame(kFrame);
+    const Vec3 shownAt = follower->position();
+    const Quat shownRot = follower->rotation();
+    EXPECT_GT(glm::dot(follower->forward(), glm::normalize(followed->position() - shownAt)), 0.9999f);
+
+    // Followed on until settled from anywhere, the shot is the one shown first.
+    drive(*followed, 0.0f, 10.0f);
+    EXPECT_LT(glm::length(follower->position() - shownAt), 0.01f);
+    EXPECT_LT(angleBetween(follower->rotation(), shownRot), 0.01f);
+    const Vec3 behind = followed->position() - followed->forward() * 10.0f;
+    EXPECT_NEAR(shownAt.x, behind.x, 1e-3f);
+    EXPECT_NEAR(shownAt.z, behind.z, 1e-3f);
+    EXPECT_NEAR(shownAt.y, followed->position().y + 5.0f, 1e-3f);
 }
 
 TEST_F(CameraRigTest, MinimapViewportMapsToWindowPixels)
