@@ -119,7 +119,8 @@ void Autopilot::place(Obstacle& obstacle, const Collider& c)
 {
     Footprint& f = obstacle.placed;
     const SceneNode& n = c.node();
-    f.centre = flat(n.transformPoint(c.center()));
+    // Where the physics holds the shape: the node's world pose and the centre, unscaled.
+    f.centre = flat(n.position() + n.rotation() * c.center());
     f.ahead = flat(n.forward());
     if (glm::length(f.ahead) < 1e-3f) f.ahead = flat(n.up());
     f.ahead = glm::normalize(f.ahead);

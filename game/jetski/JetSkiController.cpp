@@ -36,13 +36,10 @@ float smoothStep(float a, float b, float t)
 
 /// `current` blended by `t` toward the tilt `aim` (a pitch and roll, no heading) at the heading
 /// whose turn is `heading` (yawTurn). The heading itself is never blended: only the yaw torque
-/// on the water turns the jet ski. The rotations are eulerToQuat's own products, each turn made
-/// once.
+/// on the water turns the jet ski.
 Quat blendTilt(Quat current, Quat heading, Quat aim, float t)
 {
-    const Quat level = heading * pitchTurn(0.0f) * rollTurn(0.0f);
-    const Tilt e = tiltOf(lerpRotation(glm::inverse(level) * current, aim, t));
-    return heading * pitchTurn(e.pitch) * rollTurn(e.roll);
+    return heading * tiltTurn(lerpRotation(glm::conjugate(heading) * current, aim, t));
 }
 
 constexpr float kComputerThrottle = 0.8f;
@@ -249,14 +246,13 @@ void JetSkiController::holdAttitude(float dt)
     const Quat heading = yawTurn(body.node().heading());
     if (isRamp) {
         const Quat rampPitch = pitchTurn(kRampPitch);
-        targetAngle = heading * rampPitch * rollTurn(0.0f);
-        const Quat aim = yawTurn(0.0f) * rampPitch * rollTurn(0.0f);
-        if (hull) hull->setLocalRotation(blendTilt(hull->localRotation(), heading, aim, kRampBlend * dt));
+        targetAngle = heading * rampPitch;
+        if (hull) hull->setLocalRotation(blendTilt(hull->localRotation(), heading, rampPitch, kRampBlend * dt));
         return;
     }
     // The throttle's pitch, shared by the attitude aimed at and the hull's blend on the water.
-    const Quat throttlePitch = yawTurn(0.0f) * pitchTurn(kThrottlePitch * moveVertical);
-    targetAngle = throttlePitch * rollTurn(0.0f);
+    const Quat throttlePitch = pitchTurn(kThrottlePitch * moveVertical);
+    targetAngle = throttlePitch;
     if (inAir) {
         if (!isRealistic) return;
         body.setMaxAngularVelocity(kAirMaxAngularSpeed);
@@ -328,7 +324,8 @@ void JetSkiController::ApplySteer()
     const SceneNode& hull = _cacheTransform ? *_cacheTransform : node();
     const Vec3 target = waypoint->position();
     const Vec3 aim{target.x, hull.position().y, target.z};
-    relativeVector = node().inverseTransformPoint(aim);
+    const SceneNode& self = node();
+    relativeVector = glm::conjugate(self.rotation()) * (aim - self.position());
     const float distance = glm::length(relativeVector);
     AI_Steer = distance > 1e-6f ? relativeVector.x / distance * kSteerGain : 0.0f;
 }

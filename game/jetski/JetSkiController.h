@@ -131,7 +131,7 @@ public:
     /// The checkpoint a computer rider (or the autopilot) heads for; checkpoints move it along
     /// their chain.
     Handle<SceneNode> Waypoint;
-    /// The waypoint in the jet ski's own frame.
+    /// The waypoint in the jet ski's own frame (turned with it, in metres).
     Vec3 relativeVector{0.0f};
     /// A randomised aim point beside the waypoint (SelectWaypointOffset()).
     Vec3 waypointOffset{0.0f};

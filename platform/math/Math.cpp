@@ -181,6 +181,26 @@ Tilt tiltOf(Quat q) {
     return {t.pitch(), t.roll()};
 }
 
+Quat tiltTurn(Quat q) {
+    // The heading turn is atan2(m02, m22) about up; its half-angle turn comes straight from
+    // the vector (m22, m02) of length cos(pitch), by the half-angle identities.
+    const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+    const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
+    const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    if (m10 * m10 + m11 * m11 < static_cast<float>(kGimbalCos * kGimbalCos)) {
+        // Nose straight up or down: as tiltOf, all of the turn about up is heading.
+        const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+        return pitchTurn(m12 < 0.0f ? 90.0f : -90.0f);
+    }
+    const float across = std::hypot(m02, m22);
+    // Of the two forms, the one that does not cancel: cos(b/2) : sin(b/2) is
+    // (across + m22) : m02, and also m02 : (across - m22).
+    const Quat back = m22 >= 0.0f ? Quat{across + m22, 0.0f, -m02, 0.0f}
+                                  : Quat{std::abs(m02), 0.0f, -std::copysign(across - m22, m02), 0.0f};
+    return glm::normalize(back) * q;
+}
+
 float yawOfDirection(Vec3 dir) {
     const float yaw = toDegrees(std::atan2(dir.x, dir.z));
     // atan2(-0, -1) is -180; keep the half-open range.

@@ -114,6 +114,11 @@ struct Tilt {
 };
 Tilt tiltOf(Quat q);
 
+/// `q` turned back about up by its own heading: its tilt as one rotation, the same turn as
+/// pitchTurn(t.pitch) * rollTurn(t.roll) of t = tiltOf(q) (up to rounding, and perhaps as the
+/// opposite quaternion), made without arc tangents or sines. `q` must be unit.
+Quat tiltTurn(Quat q);
+
 /// Heading of a direction, atan2(x, z) in degrees, in (-180, 180]; y is ignored.
 /// (0, 0, 1) is 0 and (1, 0, 0) is 90; a zero or vertical direction gives 0.
 float yawOfDirection(Vec3 dir);

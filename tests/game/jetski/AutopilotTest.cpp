@@ -3,6 +3,7 @@
 #include "game/jetski/Autopilot.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -108,6 +109,34 @@ TEST(Autopilot, SizesEachShapeByItsOwnExtents)
         SceneNode& thing = course.scene.createNode("Thing");
         thing.setPosition({5.5f, 0.0f, 12.0f});
         c.add(thing);
+        expectSwerve(course.steer(), c.swerves);
+    }
+}
+
+TEST(Autopilot, PlacesEachShapeWhereThePhysicsHoldsIt)
+{
+    // A node's scale is its picture's only: the physics puts a shape at the node's pose plus
+    // its centre turned with it, unscaled, and so does the bot.
+    struct Case {
+        const char* name;
+        Vec3 node;
+        float heading;
+        Vec3 centre;
+        bool swerves;
+    } cases[] = {
+        {"a ball offset back onto the line", {6.0f, 0.0f, 12.0f}, 0.0f, {-6.0f, 0.0f, 0.0f}, true},
+        {"a ball offset ahead of a turned node", {-6.0f, 0.0f, 12.0f}, 90.0f, {0.0f, 0.0f, 6.0f}, true},
+        {"a ball offset well beside the line", {0.0f, 0.0f, 12.0f}, 0.0f, {7.0f, 0.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Course course;
+        SceneNode& thing = course.scene.createNode("Thing");
+        thing.setPositionAndRotation(c.node, eulerToQuat({0.0f, c.heading, 0.0f}));
+        thing.setLocalScale(Vec3{2.0f});
+        auto& ball = thing.addComponent<SphereCollider>();
+        ball.setRadius(1.3f);
+        ball.setCenter(c.centre);
         expectSwerve(course.steer(), c.swerves);
     }
 }

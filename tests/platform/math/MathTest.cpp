@@ -169,6 +169,33 @@ TEST(MathEuler, SingleAngleReadsAreThoseOfTheFullReadBitForBit) {
     }
 }
 
+TEST(MathEuler, TiltTurnIsThePitchAndRollOfTheTiltRead) {
+    // Hull attitudes are blended through it every frame: any heading (the half-angle forms
+    // change over at 90 and 270, and 180 is where the first one cancels), level, small and
+    // large leans, upside down, nose past the vertical, and within a hair of the gimbal poles
+    // on either side of the test.
+    const float headings[] = {0.0f, -0.0f, 1e-6f, 45.0f, 89.999f, 90.0f, 135.0f, 179.999f, 180.0f, 180.001f, 270.0f, 359.99f, -725.0f};
+    const float pitches[] = {0.0f, -0.0f, -10.0f, 3.7f, 60.0f, -89.5f, 89.8f, 89.95f, 90.0f, -90.0f, 120.0f, 200.0f};
+    const float rolls[] = {0.0f, -0.0f, 2.5f, -15.0f, 100.0f, 180.0f, -179.0f};
+    for (float y : headings) {
+        for (float x : pitches) {
+            for (float z : rolls) {
+                const Quat q = eulerToQuat({x, y, z});
+                SCOPED_TRACE(testing::Message() << x << " " << y << " " << z);
+                const Tilt read = tiltOf(q);
+                const Quat turned = tiltTurn(q);
+                EXPECT_LT(angleBetween(turned, pitchTurn(read.pitch) * rollTurn(read.roll)), 0.02f);
+                EXPECT_NEAR(glm::length(turned), 1.0f, 1e-6f);
+                // Its heading is gone, and put back it is the whole rotation again (but at
+                // the poles, where the read snaps the pitch to 90).
+                if (std::fabs(std::fabs(x) - 90.0f) > 0.15f) {
+                    EXPECT_LT(angleBetween(yawTurn(yawOf(q)) * turned, q), 0.02f);
+                }
+            }
+        }
+    }
+}
+
 TEST(MathEuler, LevelRotationsReadNoLeanAndLeaningOnesDo) {
     // Followers turned about up alone read their own pitch and roll every frame: exactly +0,
     // whatever the signs of the zero parts, the heading or the length; the least lean is not
