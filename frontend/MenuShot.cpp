@@ -13,13 +13,15 @@ void MenuShot::describe(TypeBuilder<MenuShot>& t)
     t.field("shownWith", &MenuShot::shownWith)
         .field("canvas", &MenuShot::canvas)
         .field("uprightPosition", &MenuShot::uprightPosition)
-        .field("uprightRotation", &MenuShot::uprightRotation);
+        .field("uprightRotation", &MenuShot::uprightRotation)
+        .field("uprightFollowOffset", &MenuShot::uprightFollowOffset);
 }
 
 void MenuShot::onStart()
 {
     widePosition_ = node().localPosition();
     wideRotation_ = node().localRotation();
+    if (const auto* follow = node().getComponent<AutoFollowCamera>()) wideFollowOffset_ = follow->offset();
 }
 
 bool MenuShot::holding() const
@@ -30,13 +32,23 @@ bool MenuShot::holding() const
     });
 }
 
-void MenuShot::onFrame()
+bool MenuShot::upright() const
 {
-    if (!holding()) return;
-    if (auto* follow = node().getComponent<AutoFollowCamera>(); follow && follow->enabled()) follow->setEnabled(false);
     const Canvas* c = canvas.get();
     const Vec2 window = c ? c->windowSize() : Vec2(0.0f);
-    if (window.y > window.x) {
+    return window.y > window.x;
+}
+
+void MenuShot::onFrame()
+{
+    auto* follow = node().getComponent<AutoFollowCamera>();
+    if (!holding()) {
+        // A turn of the phone in the showroom eases the camera to its other distance.
+        if (follow) follow->setOffset(upright() ? wideFollowOffset_ + uprightFollowOffset : wideFollowOffset_);
+        return;
+    }
+    if (follow && follow->enabled()) follow->setEnabled(false);
+    if (upright()) {
         node().setLocalPosition(uprightPosition);
         node().setLocalEulerAngles(uprightRotation);
     } else {

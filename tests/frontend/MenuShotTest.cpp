@@ -1,5 +1,6 @@
-// What the menu camera shows behind the main menu and level selection on every screen shape:
-// the hero afloat where no button covers it, and none of the showroom's stands or riders.
+// What the menu camera shows on every screen shape: behind the main menu and level selection
+// the hero afloat where no button covers it, and none of the showroom's stands or riders; in
+// the showroom the whole jet ski on display.
 
 #include "FrontendRig.h"
 #include "support/ScreenProjection.h"
@@ -157,6 +158,39 @@ TEST(MenuShot, NoShowroomModelShowsBehindLevelSelectionOrTheMenuAfterTheShowroom
     rig.run(4.0);
     ASSERT_TRUE(rig.active("Mainmenu/BSPanel"));
     EXPECT_FALSE(showroomModelsInView(rig, {1920, 1080}).empty());
+}
+
+TEST(MenuShot, TheShowroomShowsEachJetSkiWholeAndLargeOnEveryShapeAsItTurns)
+{
+    FrontendRig rig;
+    rig.openShowroom();
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(fmt::format("jet ski {}", n));
+        if (n > 1) {
+            ASSERT_TRUE(rig.click("Mainmenu/BSPanel/SelectionButtons/Next"));
+        }
+        ASSERT_EQ(rig.menu().BoatSelected, n);
+        SceneNode& model = rig.node(fmt::format("Showroom/Stand{0}/JetSki{0}", n));
+        SceneNode& body = rig.node(fmt::format("Showroom/Stand{0}/JetSki{0}/MeshBody", n));
+        const Camera& camera = *rig.node("MenuCamera").getComponent<Camera>();
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(shape.name);
+            setWindowSize(rig.engine, shape.window);
+            rig.run(3.0); // the camera eases to its place for this shape
+            // A whole turn on the stand, nose and tail pointing every way.
+            for (int degrees = 0; degrees < 360; degrees += 30) {
+                body.setLocalEulerAngles({0.0f, static_cast<float>(degrees), 0.0f});
+                Box ski;
+                addModels(ski, camera, shape.window, model);
+                ASSERT_FALSE(ski.empty());
+                const Box window{0.0f, 0.0f, shape.window.x, shape.window.y};
+                EXPECT_TRUE(ski.inside(window)) << "turned " << degrees << " degrees, the jet ski at " << ski;
+                // Seen nose on it is narrow but tall: its larger side is what reads as its size.
+                EXPECT_GT(std::max(ski.right - ski.left, ski.bottom - ski.top), 0.25f * std::min(shape.window.x, shape.window.y))
+                    << "turned " << degrees << " degrees, the jet ski at " << ski;
+            }
+        }
+    }
 }
 
 } // namespace
