@@ -3,7 +3,9 @@
 #include "app/ExitCode.h"
 #include "app/GameComposition.h"
 #include "app/Script.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/audio/openal/WindowAudio.h"
+#include "platform/render/AdOverlay.h"
 #include "platform/ui/ButtonWidget.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIHitTest.h"
@@ -118,6 +120,22 @@ void WebRunner::setPageCover(double anchorX, double anchorY, double cssWidth, do
                              static_cast<float>(cssHeight)};
 }
 
+std::string WebRunner::bannerBoxes() const
+{
+    std::string out = "[";
+    if (AdNetworks* ads = AdNetworks::find(*engine_)) {
+        const Vec2 buffer = canvas_->framebufferSize();
+        const float bufferPerCss = canvas_->toBuffer(1.0, 0.0).x - canvas_->toBuffer(0.0, 0.0).x;
+        for (const auto& view : ads->admob().banners()) {
+            if (!view->visible()) continue;
+            const PixelBox b = bannerLayout(*view, buffer).creative;
+            out += fmt::format("{}[{},{},{},{}]", out.size() > 1 ? "," : "", b.x / bufferPerCss, b.y / bufferPerCss,
+                               b.width / bufferPerCss, b.height / bufferPerCss);
+        }
+    }
+    return out + "]";
+}
+
 void WebRunner::publishPageCover()
 {
     if (!(pageCover_.width > 0.0f && pageCover_.height > 0.0f)) return;
@@ -134,6 +152,8 @@ void WebRunner::tellPage()
 {
     const bool first = !firstFrameTold_ && loop_->framesRun() > 0;
     firstFrameTold_ |= first;
+    const AdNetworks* ads = AdNetworks::find(*engine_);
+    const bool covering = ads && ads->covering();
     EM_ASM(
         {
             var w = globalThis.wakeflip;
@@ -145,8 +165,10 @@ void WebRunner::tellPage()
                 if (typeof document !== "undefined") document.body.dataset.scene = String($2);
             }
             if ($3 && w.firstFrame) w.firstFrame(performance.now());
+            w.adCovering = $4 !== 0;
         },
-        static_cast<double>(loop_->framesRun()), loop_->elapsed(), engine_->activeScene().buildIndex(), first ? 1 : 0);
+        static_cast<double>(loop_->framesRun()), loop_->elapsed(), engine_->activeScene().buildIndex(), first ? 1 : 0,
+        covering ? 1 : 0);
 }
 
 } // namespace wf
@@ -166,6 +188,14 @@ EMSCRIPTEN_KEEPALIVE char* wf_web_button_at(double cssX, double cssY)
     wf::WebRunner* runner = wf::WebRunner::current();
     const std::string path = runner ? runner->buttonAt(cssX, cssY) : std::string();
     return strdup(path.c_str());
+}
+
+/// The page's (and its tests') way to keep its own controls off the banner ads; the caller
+/// frees the text.
+EMSCRIPTEN_KEEPALIVE char* wf_web_banner_boxes()
+{
+    wf::WebRunner* runner = wf::WebRunner::current();
+    return strdup(runner ? runner->bannerBoxes().c_str() : "[]");
 }
 
 /// The page names what it lays over the canvas, so the interface keeps clear of it.

@@ -54,6 +54,9 @@ public:
     /// `cssHeight` CSS pixels against the canvas's corner or edge at `anchorX`, `anchorY`
     /// (0..1, y up). From the next turn the interface keeps clear of it.
     void setPageCover(double anchorX, double anchorY, double cssWidth, double cssHeight);
+    /// Where the banner ads shown now draw, as a JSON list of [left, top, width, height] in
+    /// CSS pixels from the canvas's top left: what the page must not lay anything over.
+    [[nodiscard]] std::string bannerBoxes() const;
 
     /// The one runner of the page, for the browser's callbacks; null before start().
     [[nodiscard]] static WebRunner* current();

@@ -3,7 +3,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
-  servePage, launchBrowser, openGame, consentSettled, waitForButton, tap, touch, get,
+  servePage, launchBrowser, openGame, consentSettled, findButton, waitForButton, tap, touch, get,
   traceLines, screenshotColours, waitForFrames,
 } from "./support.mjs";
 
@@ -172,34 +172,115 @@ test("with tilt steering on, a phone tilted like a wheel steers the jet ski", as
   assert.ok(right - left > 1, `tilted right it ends right of where tilted left takes it (${right.toFixed(2)} m against ${left.toFixed(2)} m)`);
 });
 
-test("the full-screen button covers no control or text of the game, on a phone and a desktop", async () => {
-  // Nothing of the game's interface lies under the page's button: no button answers a press
-  // anywhere on it, and the heads-up display's top-right control, the pause button, has moved
-  // in clear of it (the sticks and the hint keep the bottom edge to themselves).
-  const contexts = [["phone", phone], ["desktop", { viewport: { width: 1280, height: 720 } }]];
-  for (const [name, options] of contexts) {
+/// The page's full-screen button in canvas CSS pixels, the corner it sits in, the game buttons
+/// that answer a press anywhere on it, and the banner ads it lies over.
+async function underTheFullScreenButton(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById("fullscreen").getBoundingClientRect();
+    const c = document.getElementById("canvas").getBoundingClientRect();
+    const b = { left: r.left - c.left, top: r.top - c.top, right: r.right - c.left, bottom: r.bottom - c.top };
+    const corner = (b.top < 12 ? "top" : b.bottom > c.height - 12 ? "bottom" : "middle") + " " +
+      (b.left < 12 ? "left" : b.right > c.width - 12 ? "right" : "middle");
+    const hits = new Set();
+    for (let y = b.top; y <= b.bottom; y += 3) {
+      for (let x = b.left; x <= b.right; x += 3) {
+        const p = window.wakeflip.buttonAt(x, y);
+        if (p) hits.add(p);
+      }
+    }
+    const banners = window.wakeflip.bannerBoxes().filter((a) =>
+      a.left < b.right && b.left < a.left + a.width && a.top < b.bottom && b.top < a.top + a.height);
+    return { button: b, corner, gameButtons: [...hits], banners };
+  });
+}
+
+const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const hitBox = (found) => ({ left: found.x - found.width / 2 - 8, right: found.x + found.width / 2 + 8,
+                             top: found.y - found.height / 2 - 8, bottom: found.y + found.height / 2 + 8 });
+
+test("the full-screen button covers no control of the game or of an ad, on phones either way up and a desktop", async () => {
+  // Upright, the top banner spans the width and the big one takes the bottom right, so the
+  // button keeps to the bottom left; wider pages keep it top right, clear of the banner.
+  const shapes = [
+    ["phone sideways", phone, "top right"],
+    ["desktop", { viewport: { width: 1280, height: 720 } }, "top right"],
+    ["phone upright", { ...phone, viewport: { width: 390, height: 844 } }, "bottom left"],
+    ["large phone upright", { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true },
+     "bottom left"],
+  ];
+  for (const [name, options, corner] of shapes) {
     const context = await browser.newContext(options);
-    const page = await openGame(context, server.url, ["--scene", "1"], { initScript: consentSettled });
+    const page = await openGame(context, server.url, [], { initScript: consentSettled });
+    // The main menu, under its banner ad.
+    await waitForButton(page, "Mainmenu/MMPanel/Play");
+    await page.waitForFunction(() => window.wakeflip.bannerBoxes().length > 0, null, { timeout: 30000, polling: 100 });
+    const menu = await underTheFullScreenButton(page);
+    assert.equal(menu.corner, corner, `${name}: the button's corner`);
+    assert.deepEqual(menu.gameButtons, [], `${name}: menu buttons under the page's button`);
+    assert.deepEqual(menu.banners, [], `${name}: banner ads under the page's button`);
+
+    // A level: the heads-up display's controls have moved in clear of it.
+    await tap(page, await waitForButton(page, "Mainmenu/MMPanel/Play"));
+    await tap(page, await waitForButton(page, "BSPanel/Ride"));
+    await page.waitForFunction(() => window.wakeflip.scene === 1, null, { timeout: 60000 });
     await tap(page, await waitForButton(page, "Start"));
     const pause = await waitForButton(page, "InGame/PauseButton");
-    const button = await page.evaluate(() => {
-      const r = document.getElementById("fullscreen").getBoundingClientRect();
-      const c = document.getElementById("canvas").getBoundingClientRect();
-      return { left: r.left - c.left, top: r.top - c.top, right: r.right - c.left, bottom: r.bottom - c.top, width: c.width };
-    });
-    assert.ok(button.right > button.width - 12 && button.top < 12, `${name}: the button sits in the top-right corner`);
-    const under = await page.evaluate((b) => {
-      const hits = new Set();
-      for (let y = b.top; y <= b.bottom; y += 3) {
-        for (let x = b.left; x <= b.right; x += 3) {
-          const p = window.wakeflip.buttonAt(x, y);
-          if (p) hits.add(p);
-        }
-      }
-      return [...hits];
-    }, button);
-    assert.deepEqual(under, [], `${name}: game buttons under the page's button`);
-    assert.ok(pause.x + pause.width / 2 < button.left, `${name}: the pause button (${pause.x}) keeps left of ${button.left}`);
+    const ride = await underTheFullScreenButton(page);
+    assert.deepEqual(ride.gameButtons, [], `${name}: game buttons under the page's button`);
+    assert.deepEqual(ride.banners, [], `${name}: banner ads under the page's button`);
+    assert.ok(!overlaps(hitBox(pause), ride.button), `${name}: the pause button (${JSON.stringify(pause)}) clear of the page's button`);
     await context.close();
   }
+});
+
+/// Whether the heads-up display is up once `frames` more frames have run (a tap takes effect
+/// on the next frame, however slowly the software renderer draws them).
+async function displayShownAfterFrames(page, frames) {
+  await waitForFrames(page, (await page.evaluate(() => window.wakeflip.frames)) + frames);
+  return (await get(page, "UI/InGame")).active;
+}
+
+test("turning the phone mid-ride resizes the drawing buffer, moves the page's button, and the game answers at once", async () => {
+  const upright = { ...phone, viewport: { width: 390, height: 844 } };
+  const context = await browser.newContext(upright);
+  // No page notice stands between an upright phone and the ride: its brief's START takes the tap.
+  const page = await openGame(context, server.url, ["--trace", "--scene", "1"], { initScript: consentSettled });
+  await tap(page, await waitForButton(page, "Start"));
+  let start = true;
+  for (let tries = 0; start && tries < 40; ++tries) {
+    await page.waitForTimeout(250);
+    start = await findButton(page, "BriefPanel/Start");
+  }
+  assert.equal(start, null, "the brief and its START are gone: the ride has started");
+
+  const turns = [["sideways", 844, 390, "top right"], ["upright again", 390, 844, "bottom left"]];
+  for (const [name, width, height, corner] of turns) {
+    await page.setViewportSize({ width, height });
+    const frames = await page.evaluate(() => window.wakeflip.frames);
+    await waitForFrames(page, frames + 3);
+    const size = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return [c.width, c.height, c.clientWidth, c.clientHeight];
+    });
+    // The ratio of 3 is capped at 2; buffer and element keep one shape, so nothing stretches.
+    assert.deepEqual(size, [width * 2, height * 2, width, height], `${name}: the drawing buffer follows the page`);
+    const cover = await underTheFullScreenButton(page);
+    assert.equal(cover.corner, corner, `${name}: the button's corner`);
+    assert.deepEqual(cover.gameButtons, [], `${name}: game buttons under the page's button after the turn`);
+
+    // A tap where the pause button now is pauses the ride; the resume carries on riding.
+    const pause = await waitForButton(page, "InGame/PauseButton");
+    assert.ok(!overlaps(hitBox(pause), cover.button), `${name}: the pause button clear of the page's button`);
+    // Paused, the display gives way to the pause card; resumed, it is back.
+    await tap(page, pause);
+    assert.equal(await displayShownAfterFrames(page, 20), false, `${name}: the tap paused the ride`);
+    // The pause may bring an interstitial: the back key closes it, as on a phone.
+    if (await page.evaluate(() => window.wakeflip.adCovering)) {
+      await page.evaluate(() => window.wakeflip.run("key Escape"));
+      await page.waitForFunction(() => !window.wakeflip.adCovering, null, { timeout: 20000, polling: 100 });
+    }
+    await tap(page, await waitForButton(page, "PausePanel/Resume"));
+    assert.equal(await displayShownAfterFrames(page, 5), true, `${name}: the tap on RESUME carried on the ride`);
+  }
+  await context.close();
 });

@@ -9,20 +9,19 @@
   const query = new URLSearchParams(location.search);
   const args = (query.get("args") || "").split(" ").filter((word) => word.length > 0);
 
-  // What the game reports after each turn (frames, gameTime, scene), and the page's hooks.
+  // What the game reports after each turn (frames, gameTime, scene, whether an ad covers the
+  // game), and the page's hooks.
   window.wakeflip = {
     frames: 0,
     gameTime: 0,
     scene: -1,
+    adCovering: false,
     firstFrameAt: null,
     traceLines: [],
     firstFrame(ms) {
       this.firstFrameAt = ms;
       document.body.classList.add("running");
-      // The full-screen button and its margin, against the canvas's top-right corner.
-      const button = document.getElementById("fullscreen").getBoundingClientRect();
-      const area = canvas.getBoundingClientRect();
-      Module._wf_web_set_page_cover(1, 1, area.right - button.left, button.bottom - area.top);
+      tellCover();
     },
     ended() {
       document.body.classList.remove("running");
@@ -42,7 +41,29 @@
       Module._free(p);
       return path;
     },
+    // Where the banner ads draw now: [{left, top, width, height}] in CSS pixels of the canvas.
+    bannerBoxes() {
+      const p = Module._wf_web_banner_boxes();
+      const boxes = JSON.parse(Module.UTF8ToString(p));
+      Module._free(p);
+      return boxes.map(([left, top, width, height]) => ({ left, top, width, height }));
+    },
   };
+
+  // The full-screen button and its margin, against the canvas's corner nearest to it; told
+  // again whenever the page changes shape, since the button changes corner with it.
+  function tellCover() {
+    if (!document.body.classList.contains("running")) return;
+    const button = document.getElementById("fullscreen").getBoundingClientRect();
+    const area = canvas.getBoundingClientRect();
+    const left = button.left + button.width / 2 < area.left + area.width / 2;
+    const top = button.top + button.height / 2 < area.top + area.height / 2;
+    Module._wf_web_set_page_cover(left ? 0 : 1, top ? 1 : 0, left ? button.right - area.left : area.right - button.left,
+                                  top ? button.bottom - area.top : area.bottom - button.top);
+  }
+  window.addEventListener("resize", tellCover);
+  window.addEventListener("orientationchange", tellCover);
+  document.addEventListener("fullscreenchange", tellCover);
 
   function isFullscreen() {
     return document.fullscreenElement || document.webkitFullscreenElement;
@@ -56,9 +77,8 @@
     }
     const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
     if (!request) return;
-    Promise.resolve(request.call(stage, { navigationUI: "hide" }))
-      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
-      .catch(() => {}); // refused or no orientation lock: the page plays on as it is
+    // No orientation lock: the game plays either way up, as the player holds the phone.
+    Promise.resolve(request.call(stage, { navigationUI: "hide" })).catch(() => {}); // refused: plays on as it is
     canvas.focus();
   }
 
