@@ -32,7 +32,7 @@ void JetSkiController::onPhysicsStep()
     if (!body) return;
     if (rampContacts_ > 0) planeOnRamp(*body);
     if (inAir) return;
-    const Quat heading = eulerToQuat({0.0f, body->node().heading(), 0.0f});
+    const Quat heading = yawTurn(body->node().heading());
     pendingHeading_ = heading;
 
     // Full lock is 1 whatever the source: a computer rider's steering reaches 3.

@@ -214,18 +214,32 @@ Quat SceneNode::rotation() const
     return worldRotation_;
 }
 
-void SceneNode::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+const SceneNode* SceneNode::placingParent() const
+{
+    // A root at the origin, unturned and unscaled (such as the camera group) puts its children
+    // in world coordinates: writing them needs no inverse.
+    const SceneNode* p = parent_;
+    if (p && !p->parent_ && p->localPosition_ == Vec3{0.0f} && p->localRotation_ == kQuatIdentity && p->localScale_ == Vec3{1.0f}) return nullptr;
+    return p;
+}
+
+void SceneNode::setPosition(Vec3 p)
+{
+    const SceneNode* frame = placingParent();
+    setLocalPosition(frame ? frame->inverseTransformPoint(p) : p);
+}
 
 void SceneNode::setRotation(Quat q)
 {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    const SceneNode* frame = placingParent();
+    setLocalRotation(frame ? glm::inverse(frame->rotation()) * q : q);
 }
 
 void SceneNode::setPositionAndRotation(Vec3 p, Quat q)
 {
-    if (parent_) {
-        localPosition_ = parent_->inverseTransformPoint(p);
-        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    if (const SceneNode* frame = placingParent()) {
+        localPosition_ = frame->inverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(frame->rotation()) * q);
     } else {
         localPosition_ = p;
         localRotation_ = glm::normalize(q);

@@ -161,6 +161,8 @@ private:
     }
     void markWorldStale();
     void refreshWorld() const;
+    /// The parent a world pose is written through, or null when it adds nothing.
+    [[nodiscard]] const SceneNode* placingParent() const;
     void propagateActivation(bool becameActive);
 
     Scene* scene_;

@@ -124,6 +124,56 @@ TEST_F(SceneGraphTest, WorldAndLocalTransformsUnderARotatedScaledParent)
     EXPECT_GT(child.transformRevision(), before);
 }
 
+TEST_F(SceneGraphTest, WorldPoseWritesLandUnderEveryKindOfParent)
+{
+    // Under a root at the origin, unturned and unscaled, the world values are the local ones
+    // as given; under any other parent, a chain included, they are turned back into its frame.
+    struct Case {
+        const char* name;
+        Vec3 at;
+        Quat turn;
+        Vec3 scale;
+        bool underAnother;
+    } cases[] = {
+        {"a plain root", {0, 0, 0}, kQuatIdentity, {1, 1, 1}, false},
+        {"a moved root", {3, -1, 2}, kQuatIdentity, {1, 1, 1}, false},
+        {"a turned root", {0, 0, 0}, angleAxis(40.0f, kVecUp), {1, 1, 1}, false},
+        {"a scaled root", {0, 0, 0}, kQuatIdentity, {2, 2, 2}, false},
+        {"a plain node under a moved root", {0, 0, 0}, kQuatIdentity, {1, 1, 1}, true},
+    };
+    const Vec3 where{4.0f, 1.5f, -7.25f};
+    const Quat how{0.5f, 0.5f, -0.5f, 0.5f}; // unit exactly, so normalising keeps every bit
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneNode* grand = c.underAnother ? &node("Grand") : nullptr;
+        if (grand) grand->setLocalPosition({-5.0f, 0.0f, 1.0f});
+        SceneNode& parent = node("Parent", grand);
+        parent.setLocalPosition(c.at);
+        parent.setLocalRotation(c.turn);
+        parent.setLocalScale(c.scale);
+        SceneNode& child = node("Child", &parent);
+        for (int write = 0; write < 3; ++write) {
+            child.setLocalPosition({9.0f, 9.0f, 9.0f});
+            child.setLocalRotation(angleAxis(77.0f, kVecRight));
+            if (write == 0) {
+                child.setPositionAndRotation(where, how);
+            } else if (write == 1) {
+                child.setPosition(where);
+                child.setRotation(how);
+            } else {
+                child.setRotation(how);
+                child.setPosition(where);
+            }
+            expectNear(child.position(), where);
+            expectSameRotation(child.rotation(), how);
+            if (c.name == cases[0].name) {
+                EXPECT_EQ(child.localPosition(), where);
+                EXPECT_EQ(child.localRotation(), how);
+            }
+        }
+    }
+}
+
 /// The world pose by walking the chain of local transforms, as the node once did on each call.
 void expectWalkedPose(const SceneNode& n)
 {
