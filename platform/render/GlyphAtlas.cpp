@@ -100,8 +100,15 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::layOut(const FontFace& face, float pixel
         if (std::all_of(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed != 0; })) break;
     }
     if (side > 4096) return nullptr;
+    // The packing fills the square from the top, often less than half of it: the image ends
+    // a power of two past the last glyph's row and the blank row below it, so a glyph's
+    // texture coordinates stay exact and the rows below are never made.
+    int bottom = 0;
+    for (const stbrp_rect& r : rects) {
+        if (r.w != 0 && r.h != 0) bottom = std::max(bottom, r.y + r.h);
+    }
     atlas->width_ = side;
-    atlas->height_ = side;
+    atlas->height_ = std::min(side, nextPowerOfTwo(bottom + 1));
 
     // Each glyph measured as the library measures it when it rasterises (one pixel of
     // padding on the left and top, no oversampling).

@@ -51,7 +51,8 @@ struct AtlasPatch {
 };
 
 /// The printable Latin-1 characters and common punctuation of one font at one size, placed
-/// in a square single-channel coverage image for the text drawn at that size. Every glyph
+/// in a single-channel coverage image for the text drawn at that size: a power of two wide,
+/// and as many rows (a power of two) as the packing uses. Every glyph
 /// has its place and measures from the start; its pixels are rasterised when a text first
 /// needs it (draw()), since a size rarely shows more than a few of its characters. The image
 /// itself is the renderer's texture: the atlas hands each glyph's pixels over and keeps

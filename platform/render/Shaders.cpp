@@ -459,4 +459,58 @@ void main() {
 }
 )";
 
+const char* const kUiRimVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec4 aBox;
+layout(location = 2) in vec4 aGlyph;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aShift;
+uniform vec2 uViewport;
+flat out vec4 vBox;
+flat out vec4 vGlyph;
+flat out vec4 vColor;
+flat out vec3 vShift;
+void main() {
+    vBox = aBox;
+    vGlyph = aGlyph;
+    vColor = aColor;
+    vShift = aShift;
+    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiRimFragment = R"(
+uniform sampler2D uTexture;
+uniform vec2 uViewport;
+flat in vec4 vBox;     // the glyph's quad in pixels (y down), before its shift: x, y, width, height
+flat in vec4 vGlyph;   // its box in the atlas
+flat in vec4 vColor;
+flat in vec3 vShift;   // the label's shift and the rim's width, pixels
+out vec4 fragColor;
+// The drop below, then the ring, in rims.
+const vec2 kOffsets[9] = vec2[9](vec2(1.0, 2.0), vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(0.0, -1.0), vec2(0.0, 1.0),
+                                 vec2(-0.7, -0.7), vec2(0.7, -0.7), vec2(-0.7, 0.7), vec2(0.7, 0.7));
+// A layer's pixels are those a quad of its own would cover, in the window's coordinates (y
+// up): its edges put to the nearest 1/256 pixel of the rasteriser's grid (halves down), and
+// a pixel centre on its left or lower edge in.
+vec2 snapped(vec2 p) { return ceil(p * 256.0 - 0.5) / 256.0; }
+void main() {
+    vec2 pixel = gl_FragCoord.xy;
+    // Layers of one colour over each other leave what is below times the product of their
+    // (1 - alpha), in any order.
+    float through = 1.0;
+    for (int i = 0; i < 9; ++i) {
+        vec2 corner = vBox.xy + (vShift.xy + kOffsets[i] * vShift.z); // upper left, y down
+        vec2 lo = snapped(vec2(corner.x, uViewport.y - (corner.y + vBox.w)));
+        vec2 hi = snapped(vec2(corner.x + vBox.z, uViewport.y - corner.y));
+        vec2 inside = step(lo, pixel) * (1.0 - step(hi, pixel));
+        vec2 uv = mix(vGlyph.xy, vGlyph.zw, vec2(pixel.x - lo.x, hi.y - pixel.y) / (hi - lo));
+        through *= 1.0 - vColor.a * inside.x * inside.y * texture(uTexture, uv).r;
+    }
+    float a = 1.0 - through;
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
 } // namespace wf::shaders

@@ -34,5 +34,9 @@ extern const char* const kRadialBlurFragment;
 extern const char* const kCompositeFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+/// The dark rim and the drop under a glyph in one pass: its coverage read at the rim's nine
+/// offsets, blended as nine layers of one colour would be.
+extern const char* const kUiRimVertex;
+extern const char* const kUiRimFragment;
 
 } // namespace wf::shaders

@@ -28,7 +28,7 @@ class UiBatch {
 public:
     bool initialise(Log& log);
     /// Every program it draws with.
-    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&program_}; }
+    [[nodiscard]] std::vector<const ShaderProgram*> programs() const { return {&program_, &rimProgram_}; }
 
     /// Starts a pass over a framebuffer of this size (binds nothing else).
     void begin(int framebufferWidth, int framebufferHeight);
@@ -46,6 +46,11 @@ public:
     /// scaled by `scale` about the origin of pixel space first (tweens).
     void text(const TextBlock& block, std::uint32_t atlasTexture, glm::vec4 color, float scale = 1.0f,
               glm::vec2 offset = glm::vec2(0.0f));
+    /// The dark rim around laid-out glyphs and the drop below them, `width` pixels (not
+    /// scaled), in one pass: as the glyphs drawn in `color` at the drop (width, 2 width) and at
+    /// the eight points of a ring of that radius would leave it.
+    void rim(const TextBlock& block, std::uint32_t atlasTexture, glm::vec4 color, float width, float scale = 1.0f,
+             glm::vec2 offset = glm::vec2(0.0f));
     /// Draws what is queued.
     void end();
 
@@ -54,10 +59,15 @@ public:
 private:
     void quad(const PixelBox& box, glm::vec4 uv, glm::vec4 top, glm::vec4 bottom, float radius, float mode, UiFill fill,
               float border, std::uint32_t texture);
+    /// Flushes first when the queued quads are of another program or texture.
+    void queueFor(bool rims, std::uint32_t texture);
     void flush();
 
     ShaderProgram program_;
     QuadStream stream_;
+    ShaderProgram rimProgram_;
+    QuadStream rimStream_;
+    bool rims_ = false; ///< the queued quads are rim quads
     Texture white_;
     std::vector<float> vertices_;
     std::uint32_t texture_ = 0;

@@ -167,11 +167,7 @@ void UiRenderer::drawNode(const SceneNode& node, const UIPlacement& placement, c
             // A dark rim and a drop below it keep the text readable on a bright sky or foam.
             const float rim = std::max(1.0f, std::round(font->atlas->pixelSize() / 28.0f));
             const glm::vec4 dark{0.02f, 0.04f, 0.08f, 0.55f * color.a};
-            batch_.text(block, font->texture.id(), dark, tweenScale, offset + Vec2(rim, 2.0f * rim));
-            for (const Vec2 d : {Vec2(-1, 0), Vec2(1, 0), Vec2(0, -1), Vec2(0, 1), Vec2(-0.7f, -0.7f), Vec2(0.7f, -0.7f),
-                                 Vec2(-0.7f, 0.7f), Vec2(0.7f, 0.7f)}) {
-                batch_.text(block, font->texture.id(), dark, tweenScale, offset + d * rim);
-            }
+            batch_.rim(block, font->texture.id(), dark, rim, tweenScale, offset);
             batch_.text(block, font->texture.id(), color, tweenScale, offset);
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/render/AdOverlay.h"
+#include "platform/render/FontCache.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/PostEffects.h"
@@ -17,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/UiBatch.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/TextLabel.h"
@@ -384,6 +386,64 @@ TEST_F(RenderGl, TwoLayersInOnePassMatchTwoBlendedCopies)
     EXPECT_GT(covered, kSize * kSize / 4) << "the layers show over the cleared picture";
 }
 
+TEST_F(RenderGl, ARimInOnePassMatchesItsNineLayers)
+{
+    // Glyphs at sizes where the ring's diagonal lands on whole, fractional and half pixels,
+    // scaled and moved as tweens do, over a picture with its own alpha.
+    struct Case {
+        float pixels;
+        float rim;
+        float scale;
+        glm::vec2 offset;
+    };
+    constexpr int kW = 512;
+    constexpr int kH = 192;
+    FontCache fonts(engine.log(), FontCache::systemFolders());
+    UiBatch batch;
+    ASSERT_TRUE(batch.initialise(engine.log()));
+    for (const Case& c : {Case{33, 1, 1.0f, {0, 0}}, Case{20, 1, 1.1f, {0.5f, 0.5f}}, Case{53, 2, 0.93f, {0.37f, -0.41f}},
+                          Case{100, 4, 1.0f, {0.3f, 0.6f}}, Case{150, 5, 0.8f, {0.5f, 0.5f}}, Case{150, 5, 1.0f, {-0.25f, 0.75f}}}) {
+        SCOPED_TRACE(c.pixels);
+        const std::string text = "WAKE fly!";
+        const BakedFont* font = fonts.get(FontCache::kDefaultFont, c.pixels, text);
+        if (!font) GTEST_SKIP() << "no DejaVu font here";
+        const TextBlock block = layoutText(*font->atlas, text, {16, 8, kW - 32, kH - 16}, TextAlignment::MiddleCenter);
+        const glm::vec4 dark{0.02f, 0.04f, 0.08f, 0.55f};
+        auto drawn = [&](bool onePass) {
+            RenderTarget target;
+            EXPECT_TRUE(target.ensure(kW, kH, false));
+            target.bind();
+            glViewport(0, 0, kW, kH);
+            glClearColor(0.9f, 0.7f, 0.3f, 0.6f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            batch.begin(kW, kH);
+            if (onePass) {
+                batch.rim(block, font->texture.id(), dark, c.rim, c.scale, c.offset);
+            } else {
+                batch.text(block, font->texture.id(), dark, c.scale, c.offset + glm::vec2(c.rim, 2.0f * c.rim));
+                for (const glm::vec2 d : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(0, 1),
+                                          glm::vec2(-0.7f, -0.7f), glm::vec2(0.7f, -0.7f), glm::vec2(-0.7f, 0.7f),
+                                          glm::vec2(0.7f, 0.7f)}) {
+                    batch.text(block, font->texture.id(), dark, c.scale, c.offset + d * c.rim);
+                }
+            }
+            batch.end();
+            glDisable(GL_BLEND);
+            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kW * kH * 4));
+            glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        };
+        const std::vector<std::uint8_t> layers = drawn(false);
+        const std::vector<std::uint8_t> once = drawn(true);
+        int worst = 0;
+        for (std::size_t i = 0; i < once.size(); ++i) worst = std::max(worst, std::abs(once[i] - layers[i]));
+        EXPECT_LE(worst, 4) << "the same pixels to the rounding of nine blends, edges that pass a pixel centre included";
+        int darkened = 0;
+        for (std::size_t i = 0; i < layers.size(); i += 4) darkened += layers[i] < 200;
+        EXPECT_GT(darkened, static_cast<int>(c.pixels * c.pixels) / 2) << "the rim shows";
+    }
+}
+
 TEST_F(RenderGl, ASheetDrawnOverItsCoveredTilesIsTheSheetDrawnWhole)
 {
     // The lens drops at a quarter of their size, laid mirrored and part way down the sheet,
@@ -604,7 +664,7 @@ TEST_F(RenderGl, AWarmUpDrawsWithTheNamedProgramsAndLeavesThePictureAlone)
     EXPECT_TRUE(engine.shaderWarmUp().warmUp({"Some", {"water", "chrome"}}));
     EXPECT_FALSE(engine.shaderWarmUp().warmUp({"Everything", {}})) << "once per run";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(logged("Shaders warmed up: Everything (programs ready: 10)"), 1);
+    EXPECT_EQ(logged("Shaders warmed up: Everything (programs ready: 11)"), 1);
     EXPECT_EQ(logged("Shader warm-up: the renderer has no program \"chrome\""), 1);
     EXPECT_EQ(logged("Shaders warmed up: Some (programs ready: 1)"), 1);
     EXPECT_EQ(draw().rgba, before.rgba) << "the warm-up leaves no state behind";

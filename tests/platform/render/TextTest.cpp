@@ -25,7 +25,7 @@ const std::filesystem::path kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 /// An atlas's image as the renderer's texture gets it: blank, with each patch written in.
 struct AtlasImage {
     explicit AtlasImage(const GlyphAtlas& atlas)
-        : side(atlas.width()), pixels(static_cast<std::size_t>(atlas.width()) * static_cast<std::size_t>(atlas.height()), 0)
+        : width(atlas.width()), pixels(static_cast<std::size_t>(atlas.width()) * static_cast<std::size_t>(atlas.height()), 0)
     {
     }
     /// Draws `text` into the image; the boxes of the patches handed over.
@@ -35,14 +35,14 @@ struct AtlasImage {
         atlas.draw(text, [&](const AtlasPatch& p) {
             for (int y = 0; y < p.height; ++y) {
                 std::copy_n(p.pixels + static_cast<std::ptrdiff_t>(y) * p.width, p.width,
-                            pixels.begin() + static_cast<std::ptrdiff_t>(p.y + y) * side + p.x);
+                            pixels.begin() + static_cast<std::ptrdiff_t>(p.y + y) * width + p.x);
             }
             boxes.push_back(p);
             boxes.back().pixels = nullptr;
         });
         return boxes;
     }
-    int side = 0;
+    int width = 0;
     std::vector<std::uint8_t> pixels;
 };
 
@@ -250,19 +250,26 @@ TEST_F(TextTest, GlyphsDrawnOnDemandLandWhereAndAsTheWholeSetBakePutsThem)
         SCOPED_TRACE(size);
         const auto lazy = GlyphAtlas::layOut(*face, size);
         ASSERT_NE(lazy, nullptr);
-        ASSERT_EQ(lazy->width(), lazy->height());
         const int side = lazy->width();
+        const int rows = lazy->height();
+        EXPECT_LT(rows, side) << "the packing leaves the lower part of the square blank: it is not made";
+        EXPECT_EQ(rows & (rows - 1), 0) << "texture coordinates of whole rows stay exact";
         const WholeSetBake reference = bakeWholeSet(font, size, side);
         ASSERT_FALSE(reference.glyphs.empty()) << "the whole set fits the atlas's size";
+        const auto kept = reference.pixels.begin() + static_cast<std::ptrdiff_t>(rows) * side;
+        EXPECT_TRUE(std::all_of(kept, reference.pixels.end(), [](std::uint8_t v) { return v == 0; }))
+            << "the rows left out hold nothing of the whole bake";
+        const std::vector<std::uint8_t> referenceRows(reference.pixels.begin(), kept);
         const auto whole = GlyphAtlas::layOut(*face, size);
         AtlasImage wholeImage(*whole);
         std::u32string everything;
         for (const auto& entry : reference.glyphs) everything += entry.first;
         wholeImage.draw(*whole, everything);
-        EXPECT_EQ(wholeImage.pixels, reference.pixels) << "every glyph drawn gives the same image";
+        EXPECT_EQ(wholeImage.pixels, referenceRows) << "every glyph drawn gives the same image";
         for (const auto& [c, p] : reference.glyphs) {
             const Glyph* g = lazy->glyph(c);
             ASSERT_NE(g, nullptr) << static_cast<int>(c);
+            EXPECT_LT(g->y1, rows) << "a blank row under each glyph for bilinear reads: " << static_cast<int>(c);
             EXPECT_EQ((std::array{g->x0, g->y0, g->x1, g->y1}), (std::array<int, 4>{p.x0, p.y0, p.x1, p.y1})) << static_cast<int>(c);
             EXPECT_EQ((std::array{g->left, g->top, g->right, g->bottom, g->advance}),
                       (std::array{p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance}))
@@ -279,12 +286,12 @@ TEST_F(TextTest, GlyphsDrawnOnDemandLandWhereAndAsTheWholeSetBakePutsThem)
             // What bilinear reads of the glyph's edges touch: a pixel around it.
             EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const AtlasPatch& b) {
                 return b.x <= g.x0 - 1 && b.y <= g.y0 - 1 && b.x + b.width >= std::min(g.x1 + 1, side) &&
-                       b.y + b.height >= std::min(g.y1 + 1, side);
+                       b.y + b.height >= g.y1 + 1;
             })) << "a patch covers " << static_cast<int>(c);
             for (int y = g.y0; y < g.y1; ++y) {
                 for (int x = g.x0; x < g.x1; ++x) {
                     const auto i = static_cast<std::size_t>(y * side + x);
-                    expected[i] = reference.pixels[i];
+                    expected[i] = referenceRows[i];
                 }
             }
         }
