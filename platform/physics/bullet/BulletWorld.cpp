@@ -199,6 +199,11 @@ BulletWorld::BulletWorld(Log& log) : log_(log)
     TriggerAlgorithm::install(*dispatcher_, *configuration_, triggerFuncs_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     growPairTable(*broadphase_->getOverlappingPairCache());
+    // Entries that moved are collided with the rest once a step, the tree of moving entries
+    // against itself and against the resting one, instead of one walk down both trees per entry
+    // as it moves: every body and trigger moves every step, and the resting tree holds the whole
+    // course. The pairs found are the same ones; only the order they are found in differs.
+    broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<Solver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
