@@ -55,18 +55,8 @@ void CompoundAlgorithm::getAllContactManifolds(btManifoldArray& manifolds)
     }
 }
 
-void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                         const btDispatcherInfo& info, btManifoldResult* result)
+void CompoundAlgorithm::refreshManifolds(btManifoldResult* result)
 {
-    const btCollisionObjectWrapper* compoundWrap = swapped_ ? body1 : body0;
-    const btCollisionObjectWrapper* otherWrap = swapped_ ? body0 : body1;
-    const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
-    if (compound->getUpdateRevision() != revision_ || compound->getNumChildShapes() != count_) {
-        revision_ = compound->getUpdateRevision();
-        resize(compound->getNumChildShapes());
-    }
-
-    // Points of children that no longer overlap would go stale: refresh every manifold first.
     btManifoldArray manifolds;
     manifolds.initializeFromBuffer(manifoldBuffer_, 0, static_cast<int>(sizeof(manifoldBuffer_) / sizeof(manifoldBuffer_[0])));
     for (int i = 0; i < count_; ++i) {
@@ -80,6 +70,24 @@ void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0, 
             result->setPersistentManifold(nullptr);
         }
     }
+}
+
+void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                         const btDispatcherInfo& info, btManifoldResult* result)
+{
+    const btCollisionObjectWrapper* compoundWrap = swapped_ ? body1 : body0;
+    const btCollisionObjectWrapper* otherWrap = swapped_ ? body0 : body1;
+    const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
+    if (compound->getUpdateRevision() != revision_ || compound->getNumChildShapes() != count_) {
+        revision_ = compound->getUpdateRevision();
+        resize(compound->getNumChildShapes());
+    }
+
+    // Points of children that no longer overlap would go stale: refresh every manifold first.
+    // Against another compound each child's algorithm is this one again, which refreshes its
+    // own manifolds first (or is dropped with them): refreshing them here too would only age
+    // each point twice a step.
+    if (!otherWrap->getCollisionShape()->isCompound()) refreshManifolds(result);
 
     // Bounds grown by the contact margin, as the broadphase grows them: a child is tested
     // (and a trigger reports) from the moment the surfaces meet, not a step later.

@@ -47,6 +47,9 @@ public:
 private:
     void resize(int count);
     void releaseChildren();
+    /// Brings the points of every child's manifold to the bodies' current poses, dropping those
+    /// that have come apart.
+    void refreshManifolds(btManifoldResult* result);
 
     bool swapped_;
     btPersistentManifold* sharedManifold_;
