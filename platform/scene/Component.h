@@ -17,6 +17,12 @@ class Component;
 namespace detail {
 template <class T, class... Args>
 std::unique_ptr<T> makeComponent(Args&&... args);
+template <class T>
+T* componentAs(Component& c);
+/// One per component type: its address names the type in the whole program (an inline
+/// variable has one address), so telling types apart compares no names.
+template <class T>
+inline constexpr char kTypeKey = 0;
 } // namespace detail
 
 class ScriptComponent;
@@ -85,9 +91,12 @@ private:
     friend class CallbackLists;
     template <class T, class... Args>
     friend std::unique_ptr<T> detail::makeComponent(Args&&... args);
+    template <class T>
+    friend T* detail::componentAs(Component& c);
 
     SceneNode* node_ = nullptr;
     const ComponentType* type_ = nullptr;
+    const char* typeKey_ = nullptr; ///< &detail::kTypeKey of the type made
     std::uint8_t callbackMask_ = 0;
     bool enabled_ = true;
     bool created_ = false;
@@ -116,13 +125,15 @@ constexpr std::uint8_t frameCallbacksOf()
     return mask;
 }
 
-/// The only way components are made: records which frame callbacks the type overrides.
+/// The only way components are made: records the type and which frame callbacks it overrides.
 template <class T, class... Args>
 std::unique_ptr<T> makeComponent(Args&&... args)
 {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    static_cast<Component&>(*component).callbackMask_ = frameCallbacksOf<T>();
+    Component& base = *component;
+    base.callbackMask_ = frameCallbacksOf<T>();
+    base.typeKey_ = &kTypeKey<T>;
     return component;
 }
 

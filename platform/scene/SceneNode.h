@@ -20,12 +20,14 @@ class Scene;
 
 namespace detail {
 /// `c` as a T, or null. Lookups run every frame; a final class has no subclasses, so comparing
-/// the exact type answers as dynamic_cast would without its walk of the class tree.
+/// the exact type answers as dynamic_cast would without its walk of the class tree. The type
+/// made is compared by its key: comparing typeids compares the types' names when they differ.
 template <class T>
 T* componentAs(Component& c)
 {
     if constexpr (std::is_final_v<T>) {
-        return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
+        const bool isT = c.typeKey_ ? c.typeKey_ == &kTypeKey<T> : typeid(c) == typeid(T);
+        return isT ? static_cast<T*>(&c) : nullptr;
     } else {
         return dynamic_cast<T*>(&c);
     }

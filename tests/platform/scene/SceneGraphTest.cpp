@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ void expectSameRotation(Quat a, Quat b)
 
 class Marker : public Component {};
 class OtherMarker : public Component {};
+class FinalMarker final : public Marker {};
+class OtherFinalMarker final : public Marker {};
 
 class SceneGraphTest : public EngineFixture {};
 
@@ -91,6 +94,26 @@ TEST_F(SceneGraphTest, ComponentLookups)
 
     engine.destroyImmediate(onMarker);
     EXPECT_EQ(on.getComponent<Marker>(), &second);
+}
+
+TEST_F(SceneGraphTest, AFinalTypeIsFoundByItsExactTypeHoweverItWasMade)
+{
+    SceneNode& n = node("N");
+    Marker& plain = n.addComponent<Marker>();
+    OtherFinalMarker& made = n.addComponent<OtherFinalMarker>();
+    // Attached from outside, as a component made without the engine's factory would be.
+    auto& attached = static_cast<FinalMarker&>(n.attach(std::make_unique<FinalMarker>()));
+
+    EXPECT_EQ(n.getComponent<FinalMarker>(), &attached);
+    EXPECT_EQ(n.getComponent<OtherFinalMarker>(), &made);
+    EXPECT_EQ(n.getComponent<Marker>(), &plain);
+    std::vector<OtherFinalMarker*> finals;
+    n.getComponents(finals);
+    EXPECT_EQ(finals, (std::vector<OtherFinalMarker*>{&made}));
+
+    engine.destroyImmediate(made);
+    EXPECT_EQ(n.getComponent<OtherFinalMarker>(), nullptr);
+    EXPECT_EQ(n.getComponent<FinalMarker>(), &attached);
 }
 
 TEST_F(SceneGraphTest, WorldAndLocalTransformsUnderARotatedScaledParent)
