@@ -84,10 +84,12 @@ void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0, 
     }
 
     // Points of children that no longer overlap would go stale: refresh every manifold first.
-    // Against another compound each child's algorithm is this one again, which refreshes its
-    // own manifolds first (or is dropped with them): refreshing them here too would only age
-    // each point twice a step.
-    if (!otherWrap->getCollisionShape()->isCompound()) refreshManifolds(result);
+    // Not needed where each child's algorithm starts afresh or is dropped with its manifold:
+    // against another compound it is this one again, which refreshes its own first; against a
+    // convex trigger it is TriggerAlgorithm, which clears its point every step.
+    const btCollisionShape& other = *otherWrap->getCollisionShape();
+    const bool convexTrigger = other.isConvex() && !otherWrap->getCollisionObject()->hasContactResponse();
+    if (!other.isCompound() && !convexTrigger) refreshManifolds(result);
 
     // Bounds grown by the contact margin, as the broadphase grows them: a child is tested
     // (and a trigger reports) from the moment the surfaces meet, not a step later.
