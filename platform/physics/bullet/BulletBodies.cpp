@@ -92,7 +92,7 @@ void BulletWorld::rebuildBody(BodyRecord& body)
     body.mass = rb.mass();
     const float mass = std::max(rb.mass(), kMinMass);
     body.localInertia = computeInertia(body, mass);
-    btRigidBody::btRigidBodyConstructionInfo info(dynamic ? mass : 0.0f, nullptr, body.compound.get(),
+    btRigidBody::btRigidBodyConstructionInfo info(dynamic ? mass : 0.0f, nullptr, collisionShapeOf(body),
                                                   dynamic ? body.localInertia : btVector3(0, 0, 0));
     info.m_friction = kFriction;
     info.m_restitution = 0.0f;
@@ -147,6 +147,26 @@ void BulletWorld::rebuildBody(BodyRecord& body)
     body.needsRebuild = false;
 }
 
+btCollisionShape* BulletWorld::collisionShapeOf(const BodyRecord& body)
+{
+    if (body.children.size() != 1) return body.compound.get();
+    const btTransform& pose = body.compound->getChildTransform(0);
+    const bool atCentre = pose.getOrigin() == btVector3(0, 0, 0) && pose.getBasis() == btMatrix3x3::getIdentity();
+    return atCentre ? body.children.front()->shape : body.compound.get();
+}
+
+void BulletWorld::updateCollisionShape(BodyRecord& body)
+{
+    btRigidBody& r = *body.rigid;
+    btCollisionShape* shape = collisionShapeOf(body);
+    if (r.getCollisionShape() == shape) return;
+    r.setCollisionShape(shape);
+    // The body's pairs hold algorithms chosen for the other shape: the next step chooses again.
+    if (btBroadphaseProxy* proxy = r.getBroadphaseHandle()) {
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    }
+}
+
 void BulletWorld::placeTriggers(BodyRecord& body, const btTransform& nodePose)
 {
     for (ColliderRecord* c : body.triggers) {
@@ -178,7 +198,10 @@ void BulletWorld::syncBodyIn(BodyRecord& body, float dt)
         body.compound->updateChildTransform(c->childIndex, shift * c->local, false);
         solidsMoved = true;
     }
-    if (solidsMoved) body.compound->recalculateLocalAabb();
+    if (solidsMoved) {
+        body.compound->recalculateLocalAabb();
+        updateCollisionShape(body);
+    }
     for (ColliderRecord* c : body.triggers) {
         const ChainKeys keys = chainKeys(c->collider->node(), &node);
         if (!keys.reachedStop) {
@@ -202,6 +225,7 @@ void BulletWorld::syncBodyIn(BodyRecord& body, float dt)
             }
             if (body.children.empty()) body.compound->updateChildTransform(0, newShift, false);
             body.compound->recalculateLocalAabb();
+            updateCollisionShape(body);
             body.poseKey = 0; // re-place the body around the new centre below
         }
         const float mass = std::max(rb.mass(), kMinMass);
@@ -343,7 +367,7 @@ const std::vector<const btBroadphaseProxy*>& BulletWorld::sweepTargets()
 
 void BulletWorld::sweep(BodyRecord& body)
 {
-    // The library sweeps only single convex shapes, and bodies here are compounds: a step
+    // The library sweeps only single convex shapes, and most bodies here are compounds: a step
     // longer than the body's thinnest half is swept with a ball, and the move is cut short
     // where the ball meets a solid surface. The next step's contact stops the body there.
     btRigidBody& r = *body.rigid;

@@ -213,8 +213,8 @@ BulletWorld::BulletWorld(Log& log) : log_(log)
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
-    // The library's own sweep handles single convex shapes only; bodies are compounds and
-    // are swept by sweep() instead.
+    // The library's own sweep handles single convex shapes only; most bodies are compounds,
+    // so every body is swept by sweep() instead.
     // Face-to-face contacts (all four corners of a box at once) for boxes, hulls and
     // triangles: a crate rests on a slope or a large water triangle without rocking.
     world_->getDispatchInfo().m_enableSatConvex = true;
@@ -466,6 +466,8 @@ void BulletWorld::scanContacts()
     auto colliderAt = [](const Participant* p, int index) -> ColliderRecord* {
         if (p->collider) return p->collider;
         const auto& children = p->owner->children;
+        // Only a body that collides as its one solid's own shape has points with no child index.
+        if (index < 0) return children.size() == 1 ? children.front() : nullptr;
         return index >= 0 && static_cast<std::size_t>(index) < children.size() ? children[static_cast<std::size_t>(index)]
                                                                                : nullptr;
     };

@@ -38,7 +38,7 @@ struct ColliderRecord;
 /// What the pair filter needs to know about a collision object; its user pointer.
 struct Participant {
     BodyRecord* owner = nullptr;        ///< the body, or nullptr for a static collider
-    ColliderRecord* collider = nullptr; ///< nullptr for a body's compound (look up the child)
+    ColliderRecord* collider = nullptr; ///< nullptr for a body's solids (look up the child)
     Motion motion = Motion::Static;
     bool trigger = false;
     bool solidless = false; ///< a body with no solid collider touches nothing
@@ -86,6 +86,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;
     std::vector<ColliderRecord*> triggers;
     std::vector<ColliderRecord*> children; ///< solids with a shape, in compound child order
+    /// Always built; the body collides as it unless it collides as its one solid's shape.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;
     std::unique_ptr<btRigidBody> rigid;
@@ -162,6 +163,12 @@ private:
     void rebuildBody(BodyRecord& body);
     void removeBodyFromWorld(BodyRecord& body);
     btVector3 computeInertia(const BodyRecord& body, float mass) const;
+    /// What a body collides as: its one solid's own shape when that solid sits unturned on the
+    /// centre of mass (a jet ski's hull), so that the library's own algorithms run on its pairs
+    /// with no compound between; otherwise the compound of its solids.
+    static btCollisionShape* collisionShapeOf(const BodyRecord& body);
+    /// Hands the body the shape collisionShapeOf chooses, after its solids or its centre moved.
+    void updateCollisionShape(BodyRecord& body);
     void syncBodyIn(BodyRecord& body, float dt);
     void syncBodyOut(BodyRecord& body);
     void syncStatic(ColliderRecord& record);

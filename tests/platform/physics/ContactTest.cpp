@@ -3,6 +3,8 @@
 
 #include "PhysicsTestKit.h"
 
+#include "platform/math/Math.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -438,6 +440,60 @@ TEST_F(ContactTest, AChildColliderMovedWithinItsBodyMovesItsShape)
     steps(2);
     EXPECT_EQ(h.joined(), "trigger+ Gate");
     EXPECT_NEAR(ski.position().y, 5.0f, 1e-4f);
+}
+
+// A body whose one solid sits unturned on its centre of mass collides as that solid's own shape,
+// any other body as a compound of its solids: both rest on the floor where the box's face meets
+// it and report the floor.
+TEST_F(ContactTest, ABodysOneSolidRestsAndReportsAlikeOnAndOffItsCentreOfMass)
+{
+    struct Case {
+        const char* name;
+        Vec3 boxCenter;
+        Vec3 centerOfMass;
+        float turnDegrees; ///< of the hull about up; the 1 x 0.4 x 1 box rests alike
+    };
+    const Case cases[] = {
+        {"on the centre", {0, 0, 0}, {0, 0, 0}, 0.0f},
+        {"both moved alike", {0, -0.3f, 0}, {0, -0.3f, 0}, 0.0f},
+        {"off the centre", {0, -0.3f, 0}, {0, 0, 0}, 0.0f},
+        {"turned on the centre", {0, 0, 0}, {0, 0, 0}, 90.0f},
+    };
+    physics().setGravity({0, -10, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box(node("Floor", {0, -1, 0}), {10, 2, 10}); // top face at y = 0
+        SceneNode& ski = node("Ski", {0, 1, 0});
+        body(ski).setCenterOfMass(c.centerOfMass);
+        SceneNode& hull = node("Hull", {}, &ski);
+        hull.setLocalRotation(angleAxis(c.turnDegrees, kVecUp));
+        box(hull, {1, 0.4f, 1}).setCenter(c.boxCenter);
+        ContactScript& h = listen(hull);
+        steps(100);
+        EXPECT_EQ(h.joined(), "collision+ Floor#Untagged");
+        EXPECT_NEAR(ski.position().y + c.boxCenter.y - 0.2f, 0.0f, 0.02f) << "the box's bottom face on the floor";
+        clearScene();
+    }
+}
+
+// Moving the centre of mass off the solid and back hands the body another shape each time; the
+// contact it rests on carries on through both changes.
+TEST_F(ContactTest, ARestingContactLastsWhileTheCentreOfMassLeavesTheSolidAndReturns)
+{
+    physics().setGravity({0, -10, 0});
+    box(node("Floor", {0, -1, 0}), {10, 2, 10});
+    SceneNode& ski = node("Ski", {0, 0.25f, 0});
+    RigidBody& b = body(ski);
+    box(ski, {1, 0.4f, 1});
+    ContactScript& s = listen(ski);
+    steps(50);
+    ASSERT_EQ(s.joined(), "collision+ Floor#Untagged");
+    for (const Vec3 com : {Vec3{0, -0.1f, 0}, Vec3{0.0f}}) {
+        b.setCenterOfMass(com);
+        steps(50);
+        EXPECT_EQ(s.joined(), "collision+ Floor#Untagged");
+        EXPECT_NEAR(ski.position().y, 0.2f, 0.02f);
+    }
 }
 
 TEST_F(ContactTest, ACollidersBodyIsTheNearestBodyAboveIt)
