@@ -175,14 +175,28 @@ TriggerAlgorithm::~TriggerAlgorithm()
 }
 
 void TriggerAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                        const btDispatcherInfo& /*info*/, btManifoldResult* result)
+                                        const btDispatcherInfo& /*info*/, btManifoldResult* /*result*/)
 {
-    result->setPersistentManifold(manifold_);
     manifold_->clearManifold();
     const Touch touch = measure(*static_cast<const btConvexShape*>(body0->getCollisionShape()), body0->getWorldTransform(),
                                 *static_cast<const btConvexShape*>(body1->getCollisionShape()), body1->getWorldTransform(),
                                 manifold_->getContactBreakingThreshold());
-    if (touch.touching) result->addContactPoint(touch.normalOnB, touch.pointOnB, touch.depth);
+    if (!touch.touching) return;
+    // The point goes straight into the manifold, made as the library's result makes it but
+    // without the friction, restitution and search for a point to replace that a trigger's one
+    // fresh point never needs. The manifold holds the bodies in this call's order, so each
+    // side's part and child index are its wrapper's.
+    const btVector3 onA = touch.pointOnB + touch.normalOnB * touch.depth;
+    btManifoldPoint point(body0->getCollisionObject()->getWorldTransform().invXform(onA),
+                          body1->getCollisionObject()->getWorldTransform().invXform(touch.pointOnB), touch.normalOnB,
+                          touch.depth);
+    point.m_positionWorldOnA = onA;
+    point.m_positionWorldOnB = touch.pointOnB;
+    point.m_partId0 = body0->m_partId;
+    point.m_partId1 = body1->m_partId;
+    point.m_index0 = body0->m_index;
+    point.m_index1 = body1->m_index;
+    manifold_->addManifoldPoint(point);
 }
 
 btCollisionAlgorithm* TriggerAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
