@@ -22,6 +22,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace wf {
 
@@ -142,7 +143,7 @@ void JetSkiController::onStart()
     SceneNode* spawn = gc ? gc->SpawnPositon.get() : nullptr;
     startingAngle = (spawn ? *spawn : node()).heading();
     Waypoint = engine().find(kFirstWaypoint);
-    holdHeading(node().heading());
+    holdHeading(headingTurn(node()));
     if (!isAI && engine().options().autopilot) autopilot_.survey(engine().activeScene(), node());
 }
 
@@ -243,16 +244,16 @@ void JetSkiController::holdAttitude(float dt)
 {
     RigidBody& body = *rb;
     SceneNode* hull = _cacheTransform.get();
-    const Quat heading = yawTurn(body.node().heading());
+    const Quat heading = headingTurn(body.node());
     if (isRamp) {
         const Quat rampPitch = pitchTurn(kRampPitch);
         targetAngle = heading * rampPitch;
-        if (hull) hull->setLocalRotation(blendTilt(hull->localRotation(), heading, rampPitch, kRampBlend * dt));
+        if (hull) tiltHull(*hull, body.node(), blendTilt(hull->localRotation(), heading, rampPitch, kRampBlend * dt));
         return;
     }
     // The throttle's pitch, shared by the attitude aimed at and the hull's blend on the water.
-    const Quat throttlePitch = pitchTurn(kThrottlePitch * moveVertical);
-    targetAngle = throttlePitch;
+    const Quat pitch = throttlePitch();
+    targetAngle = pitch;
     if (inAir) {
         if (!isRealistic) return;
         body.setMaxAngularVelocity(kAirMaxAngularSpeed);
@@ -261,7 +262,35 @@ void JetSkiController::holdAttitude(float dt)
     }
     if (!hull) return;
     const float lean = kLeanPerTurnRate * body.angularVelocity().y;
-    hull->setLocalRotation(blendTilt(hull->localRotation(), heading, throttlePitch * rollTurn(lean), kWaterBlend * dt));
+    tiltHull(*hull, body.node(), blendTilt(hull->localRotation(), heading, pitch * rollTurn(lean), kWaterBlend * dt));
+}
+
+Quat JetSkiController::headingTurn(const SceneNode& body)
+{
+    const Quat now = body.rotation();
+    if (!headingTurnKnown_ || std::memcmp(&now, &headingTurnOf_, sizeof(Quat)) != 0) {
+        headingTurn_ = yawTurn(body.heading());
+        headingTurnOf_ = now;
+        headingTurnKnown_ = true;
+    }
+    return headingTurn_;
+}
+
+void JetSkiController::tiltHull(SceneNode& hull, const SceneNode& body, Quat attitude)
+{
+    hull.setLocalRotation(attitude);
+    if (&hull == &body && headingTurnKnown_) headingTurnOf_ = hull.rotation();
+}
+
+Quat JetSkiController::throttlePitch()
+{
+    // By the bits: -0 turns by -0 degrees, which is not the identity's bits.
+    if (!throttlePitchKnown_ || std::memcmp(&moveVertical, &throttlePitchOf_, sizeof(float)) != 0) {
+        throttlePitch_ = pitchTurn(kThrottlePitch * moveVertical);
+        throttlePitchOf_ = moveVertical;
+        throttlePitchKnown_ = true;
+    }
+    return throttlePitch_;
 }
 
 void JetSkiController::setWakeEmission(float target, float t)
@@ -279,13 +308,13 @@ Vec3 JetSkiController::thrustDirection()
     if (isPlayersJetSki()) {
         if (const SceneNode* guide = gc->forceDirection.get()) return guide->forward();
     }
-    if (pendingHeading_) holdHeading(yawOf(*pendingHeading_));
+    if (pendingHeading_) holdHeading(*pendingHeading_);
     return ownThrust_;
 }
 
-void JetSkiController::holdHeading(float degrees)
+void JetSkiController::holdHeading(Quat turn)
 {
-    ownThrust_ = forwardOf(eulerToQuat({0.0f, degrees, 0.0f}));
+    ownThrust_ = forwardOf(turn);
     pendingHeading_.reset();
 }
 

@@ -193,8 +193,15 @@ private:
     void applyThrottle(float dt);
     void holdAttitude(float dt);
     [[nodiscard]] Vec3 thrustDirection();
-    /// Sets the heading (degrees) a computer rider pushes along.
-    void holdHeading(float degrees);
+    /// Sets the heading a computer rider pushes along, as its turn about up.
+    void holdHeading(Quat turn);
+    /// The turn about up of `body`'s heading in its pose now (yawTurn of its heading).
+    [[nodiscard]] Quat headingTurn(const SceneNode& body);
+    /// Writes the hull's attitude; when the hull is the body itself (a computer rider), the
+    /// heading it was written at is kept as the new pose's.
+    void tiltHull(SceneNode& hull, const SceneNode& body, Quat attitude);
+    /// The throttle's pitch of the hull, made again only when the throttle input changes.
+    [[nodiscard]] Quat throttlePitch();
     [[nodiscard]] bool isPlayersJetSki() const;
     void splashDown();
     void crash();
@@ -211,10 +218,20 @@ private:
 
     /// Straight ahead at the heading a computer rider pushes along; held while airborne, as the
     /// gameplay controller's guide is for the player. Turned only on the water's physics steps,
-    /// each of which leaves its heading in `pendingHeading_`; worked out from the latest when
-    /// it is next pushed along, so the player's jet ski, pushed along the guide, never does.
+    /// each of which leaves its heading's turn in `pendingHeading_`; worked out from the latest
+    /// when it is next pushed along, so the player's jet ski, pushed along the guide, never does.
     Vec3 ownThrust_{0.0f, 0.0f, 1.0f};
     std::optional<Quat> pendingHeading_;
+    /// headingTurn()'s last answer and the world rotation it is for. The attitude written on a
+    /// computer rider's body turns only its tilt, so the pose it leaves keeps the heading it
+    /// was written at, but for rounding: the heading is not read back from it.
+    Quat headingTurn_{1.0f, 0.0f, 0.0f, 0.0f};
+    Quat headingTurnOf_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool headingTurnKnown_ = false;
+    /// throttlePitch()'s last answer and the throttle input it is for.
+    Quat throttlePitch_{1.0f, 0.0f, 0.0f, 0.0f};
+    float throttlePitchOf_ = 0.0f;
+    bool throttlePitchKnown_ = false;
     Vec3 stuntAxis_{0.0f};
     /// Ramp surfaces being touched, and the speed and root height the hull met the first with.
     int rampContacts_ = 0;

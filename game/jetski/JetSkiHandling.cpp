@@ -32,7 +32,7 @@ void JetSkiController::onPhysicsStep()
     if (!body) return;
     if (rampContacts_ > 0) planeOnRamp(*body);
     if (inAir) return;
-    const Quat heading = yawTurn(body->node().heading());
+    const Quat heading = headingTurn(body->node());
     pendingHeading_ = heading;
 
     // Full lock is 1 whatever the source: a computer rider's steering reaches 3.

@@ -287,6 +287,27 @@ TEST(JetSkiSteering, ComputerRiderThrottlesAtEightTenthsAlongItsOwnHeading)
     EXPECT_EQ(rig.engineSound->volume(), 0.0f) << "the player's jet ski is untouched";
 }
 
+TEST(JetSkiSteering, ComputerRiderTurnedFromOutsidePushesAlongItsNewHeading)
+{
+    // Turned and stopped between frames, as a respawn does, mid-ride and again straight
+    // after its own attitude was written: the heading it pushes along is read again each time.
+    for (const float after : {1.0f, 1.0f / 60.0f}) {
+        SCOPED_TRACE(testing::Message() << "turned after " << after << " s");
+        JetSkiRig rig({.rider = true});
+        JetSkiController& rider = *rig.rider;
+        rider.Waypoint = nullptr; // straight on
+        rig.runFor(after);
+        rider.node().setRotation(eulerToQuat({0.0f, 90.0f, 0.0f}));
+        rider.rb->setVelocity(Vec3{0.0f});
+        rider.rb->setAngularVelocity(Vec3{0.0f});
+        rig.runFor(1.0f);
+        const Vec3 v = rider.rb->velocity();
+        EXPECT_GT(v.x, 3.0f);
+        EXPECT_LT(angleBetween(v * Vec3{1, 0, 1}, Vec3{1.0f, 0.0f, 0.0f}), 2.0f);
+        EXPECT_NEAR(signedAngle(rider.node().eulerAngles().y), 90.0f, 2.0f);
+    }
+}
+
 TEST(JetSkiSteering, ComputerRiderTurnsAtFullLockAtMost)
 {
     JetSkiRig rig({.rider = true});
