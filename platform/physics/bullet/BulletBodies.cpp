@@ -25,7 +25,7 @@ void BulletWorld::removeBodyFromWorld(BodyRecord& body)
 
 btTransform BulletWorld::bodyTransform(const BodyRecord& body, const btTransform& nodePose) const
 {
-    return nodePose * btTransform(btQuaternion::getIdentity(), toBt(body.com));
+    return nodePose * shiftBy(toBt(body.com));
 }
 
 btVector3 BulletWorld::computeInertia(const BodyRecord& body, float mass) const
@@ -72,7 +72,7 @@ void BulletWorld::rebuildBody(BodyRecord& body)
         body.children.push_back(c);
     }
     body.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(body.children.size()) + 1);
-    const btTransform shift(btQuaternion::getIdentity(), toBt(-body.com));
+    const btTransform shift = shiftBy(toBt(-body.com));
     for (std::size_t i = 0; i < body.children.size(); ++i) {
         ColliderRecord* c = body.children[i];
         c->childIndex = static_cast<int>(i);
@@ -185,7 +185,7 @@ void BulletWorld::syncBodyIn(BodyRecord& body, float dt)
     // Children moved within the body (a flipping hull) or re-parented out of it.
     bool solidsMoved = false;
     bool triggersMoved = false;
-    const btTransform shift(btQuaternion::getIdentity(), toBt(-body.com));
+    const btTransform shift = shiftBy(toBt(-body.com));
     for (ColliderRecord* c : body.children) {
         const ChainKeys keys = chainKeys(c->collider->node(), &node);
         if (!keys.reachedStop) {
@@ -219,7 +219,7 @@ void BulletWorld::syncBodyIn(BodyRecord& body, float dt)
         body.mass = rb.mass();
         if (rb.centerOfMass() != body.com) {
             body.com = rb.centerOfMass();
-            const btTransform newShift(btQuaternion::getIdentity(), toBt(-body.com));
+            const btTransform newShift = shiftBy(toBt(-body.com));
             for (ColliderRecord* c : body.children) {
                 body.compound->updateChildTransform(c->childIndex, newShift * c->local, false);
             }

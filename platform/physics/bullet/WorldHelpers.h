@@ -64,7 +64,11 @@ inline ChainKeys chainKeys(const SceneNode& from, const SceneNode* stop)
 
 inline btTransform worldPose(const SceneNode& node) { return btTransform(toBt(node.rotation()), toBt(node.position())); }
 
-inline btTransform centerOffset(const Collider& c) { return btTransform(btQuaternion::getIdentity(), toBt(c.center())); }
+/// A move with no turn. Built from the identity matrix rather than the identity rotation, which
+/// makes the same matrix the long way (a quaternion's square length, a division, nine products).
+inline btTransform shiftBy(const btVector3& offset) { return btTransform(btMatrix3x3::getIdentity(), offset); }
+
+inline btTransform centerOffset(const Collider& c) { return shiftBy(toBt(c.center())); }
 
 /// The collider's shape pose in its owner node's frame (unscaled).
 inline btTransform relativePose(const SceneNode& owner, const Collider& c)
