@@ -47,6 +47,8 @@ bool ParticleSpray::emit(int count)
     if (count <= 0 || !isActiveAndEnabled()) return false;
     ++burstCount_;
     spawn(count);
+    // A burst's particles move each frame, though the spray streams nothing.
+    if (!particles_.empty()) restFrom(FrameCallback::Frame, false);
     return true;
 }
 
@@ -75,6 +77,12 @@ void ParticleSpray::spawn(std::int64_t count)
     }
 }
 
+void ParticleSpray::setEmitting(bool on)
+{
+    emitting_ = on;
+    if (on) restFrom(FrameCallback::Frame, false);
+}
+
 void ParticleSpray::setScale(SprayScale scale)
 {
     scale_ = {nonNegative(scale.count), nonNegative(scale.speed), nonNegative(scale.size)};
@@ -97,6 +105,8 @@ void ParticleSpray::onFrame()
     }
     if (!emitting_) {
         pending_ = 0.0;
+        // Nothing to move and nothing to stream: off the frame list until it emits.
+        if (particles_.empty()) restFrom(FrameCallback::Frame, true);
         return;
     }
     pending_ += static_cast<double>(emissionRate()) * static_cast<double>(dt);

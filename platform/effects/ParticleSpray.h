@@ -29,9 +29,11 @@ struct SprayScale {
 /// `gravity` (m/s^2) and lives a random lifetime in minLifetime..maxLifetime.
 ///
 /// Only an enabled spray on an active node emits; disabling it (or deactivating the node)
-/// clears its particles. The spray draws its random numbers from its own generators, never the
-/// engine's, so effects cannot change the game's seeded run; burst sizes and the particles'
-/// looks come from separate ones, so skipping the particles leaves the counts as they were.
+/// clears its particles. A spray that neither streams nor has a particle alive is not called
+/// each frame until it emits again. The spray draws its random numbers from its own
+/// generators, never the engine's, so effects cannot change the game's seeded run; burst sizes
+/// and the particles' looks come from separate ones, so skipping the particles leaves the
+/// counts as they were.
 class ParticleSpray : public Component {
 public:
     struct Particle {
@@ -51,7 +53,7 @@ public:
     bool emit(int count);
 
     [[nodiscard]] bool emitting() const { return emitting_; }
-    void setEmitting(bool on) { emitting_ = on; }
+    void setEmitting(bool on);
     /// Particles per second; negative values count as 0.
     [[nodiscard]] float minEmission() const { return nonNegative(minEmission_); }
     [[nodiscard]] float maxEmission() const { return nonNegative(maxEmission_); }

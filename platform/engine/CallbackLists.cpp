@@ -5,19 +5,7 @@ namespace wf {
 void CallbackLists::add(Component& c)
 {
     for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {
-        if (!(c.callbackMask_ & (1u << k))) continue;
-        auto& list = lists_[k];
-        const auto slot = static_cast<std::size_t>(c.listSlot_[k]);
-        const bool hasSlot = c.listSlot_[k] >= 0 && slot < list.size();
-        if (hasSlot && list[slot] == &c) continue;
-        if (hasSlot && list[slot] == nullptr && c.listEpoch_ == epoch_) {
-            // Its own hole from earlier in this walk: back to its place, not to the end, so the
-            // walk does not reach it twice.
-            list[slot] = &c;
-            continue;
-        }
-        c.listSlot_[k] = static_cast<std::int32_t>(list.size());
-        list.push_back(&c);
+        if (c.callbackMask_ & (1u << k)) join(c, k);
     }
     if (!c.started_ && c.startSlot_ < 0) {
         c.startSlot_ = static_cast<std::int32_t>(starts_.size());
@@ -33,19 +21,48 @@ void CallbackLists::reserve(std::size_t more)
 
 void CallbackLists::remove(Component& c)
 {
-    for (std::size_t k = 0; k < kFrameCallbackCount; ++k) {
-        auto& list = lists_[k];
-        const auto slot = static_cast<std::size_t>(c.listSlot_[k]);
-        if (c.listSlot_[k] >= 0 && slot < list.size() && list[slot] == &c) {
-            list[slot] = nullptr;
-            holes_ = true;
-        }
-    }
-    c.listEpoch_ = epoch_;
+    for (std::size_t k = 0; k < kFrameCallbackCount; ++k) leave(c, k);
     if (c.startSlot_ >= 0) {
         starts_[static_cast<std::size_t>(c.startSlot_)] = nullptr;
         c.startSlot_ = -1;
     }
+}
+
+void CallbackLists::rest(Component& c, FrameCallback which)
+{
+    if (c.live_) leave(c, static_cast<std::size_t>(which));
+}
+
+void CallbackLists::wake(Component& c, FrameCallback which)
+{
+    const auto k = static_cast<std::size_t>(which);
+    if (c.live_ && (c.callbackMask_ & (1u << k))) join(c, k);
+}
+
+void CallbackLists::join(Component& c, std::size_t k)
+{
+    auto& list = lists_[k];
+    const auto slot = static_cast<std::size_t>(c.listSlot_[k]);
+    const bool hasSlot = c.listSlot_[k] >= 0 && slot < list.size();
+    if (hasSlot && list[slot] == &c) return;
+    if (hasSlot && list[slot] == nullptr && c.listEpoch_[k] == epoch_) {
+        // Its own hole from earlier in this walk: back to its place, not to the end, so the
+        // walk does not reach it twice.
+        list[slot] = &c;
+        return;
+    }
+    c.listSlot_[k] = static_cast<std::int32_t>(list.size());
+    list.push_back(&c);
+}
+
+void CallbackLists::leave(Component& c, std::size_t k)
+{
+    auto& list = lists_[k];
+    const auto slot = static_cast<std::size_t>(c.listSlot_[k]);
+    if (c.listSlot_[k] < 0 || slot >= list.size() || list[slot] != &c) return;
+    list[slot] = nullptr;
+    holes_ = true;
+    c.listEpoch_[k] = epoch_;
 }
 
 void CallbackLists::runStarts()

@@ -23,6 +23,10 @@ public:
     /// a gate) join without growing one.
     void reserve(std::size_t more);
     void remove(Component& c);
+    /// Takes a live component off one list, or puts it back (only a list its type is on),
+    /// leaving the others alone; the same rules as add and remove hold during a walk.
+    void rest(Component& c, FrameCallback which);
+    void wake(Component& c, FrameCallback which);
 
     /// Runs `fn` on each component of the list that has started.
     template <class Fn>
@@ -43,6 +47,8 @@ public:
     [[nodiscard]] std::size_t size(FrameCallback which) const;
 
 private:
+    void join(Component& c, std::size_t list);
+    void leave(Component& c, std::size_t list);
     void sweep();
 
     std::array<std::vector<Component*>, kFrameCallbackCount> lists_;

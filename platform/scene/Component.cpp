@@ -28,6 +28,14 @@ void Component::setEnabled(bool enabled)
     }
 }
 
+void Component::restFrom(FrameCallback which, bool resting)
+{
+    if (!node_ || destroyed_) return;
+    CallbackLists& lists = engine().callbacks_;
+    if (resting) lists.rest(*this, which);
+    else lists.wake(*this, which);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
 
 std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : std::string_view(); }

@@ -83,6 +83,12 @@ public:
     virtual void onDestroy() {}
 
 protected:
+    /// Takes this component off the engine's list for `which` while it has nothing to do
+    /// there (`resting`), or puts it back, for as long as it stays live: enabling it again puts
+    /// it back on every list. Put back during that list's walk, it is still called in the walk
+    /// unless its place has been passed.
+    void restFrom(FrameCallback which, bool resting);
+
     bool isScript_ = false;
 
 private:
@@ -104,7 +110,8 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     std::array<std::int32_t, kFrameCallbackCount> listSlot_{-1, -1, -1};
-    std::uint32_t listEpoch_ = 0; ///< CallbackLists sweep count when last taken off the lists
+    /// CallbackLists sweep count when last taken off each list
+    std::array<std::uint32_t, kFrameCallbackCount> listEpoch_{};
     std::int32_t startSlot_ = -1;
 };
 

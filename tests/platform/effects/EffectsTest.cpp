@@ -71,6 +71,25 @@ TEST_F(ParticleSprayTest, LivingParticlesAreCappedAndMoveWithTheirVelocity)
     }
 }
 
+TEST_F(ParticleSprayTest, AnIdleSprayComesBackForABurstAndForTheStream)
+{
+    ParticleSpray& sparks = spray(false, 30.0f);
+    run(0.5f); // nothing to move and nothing to stream: it is left out of the frames
+    ASSERT_TRUE(sparks.emit(10));
+    run(0.5f);
+    ASSERT_EQ(sparks.particles().size(), 10u);
+    for (const auto& p : sparks.particles()) {
+        EXPECT_GT(p.age, 0.4f);
+        EXPECT_GE(p.position.y, 0.25f - 1e-3f) << "risen at 1 +- 0.5 m/s";
+    }
+    run(1.0f);
+    EXPECT_TRUE(sparks.particles().empty()) << "they lived their 1 s lifetime";
+    run(0.5f);
+    sparks.setEmitting(true);
+    run(1.0f);
+    EXPECT_NEAR(static_cast<double>(sparks.emittedCount()), 40.0, 1.0) << "the burst and a second of stream";
+}
+
 TEST(ParticleSprayWithoutParticlesTest, CountsWhatItEmitsAsASprayWithParticlesDoes)
 {
     // Random burst sizes, a stream, a cap that drops particles: the counts of the headless

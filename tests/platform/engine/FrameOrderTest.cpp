@@ -14,6 +14,22 @@ public:
 
 class FrameOrderTest : public EngineFixture {};
 
+/// A recorder that can take itself off a frame list.
+class Rester : public Recorder {
+public:
+    using Component::restFrom;
+};
+
+/// The onFrame lines of a log.
+CallLog frameCalls(const CallLog& log)
+{
+    CallLog out;
+    for (const std::string& line : log) {
+        if (line.starts_with("frame ") || line.ends_with(":onFrame")) out.push_back(line);
+    }
+    return out;
+}
+
 TEST_F(FrameOrderTest, OneFrameRunsEveryStageInOrder)
 {
     engine.registry().add<Caller>("Caller");
@@ -56,6 +72,54 @@ TEST_F(FrameOrderTest, PhysicsStepsRunBeforeTheFirstRunsOfTheFrame)
     frames(2);
     EXPECT_EQ(take(), (CallLog{"frame 2", "R:onStart", "R:onFrame", "R:onAfterFrame", "frame 3", "R:onPhysicsStep",
                                "R:onFrame", "R:onAfterFrame"}));
+}
+
+TEST_F(FrameOrderTest, ARestingComponentMissesOnlyThatListUntilWokenOrEnabledAgain)
+{
+    Rester& r = recorder<Rester>(node("R"), "R");
+    frames(1);
+    r.restFrom(FrameCallback::Frame, true);
+    take();
+    frames(1);
+    EXPECT_EQ(take(), (CallLog{"frame 2", "R:onAfterFrame"}));
+    r.restFrom(FrameCallback::Frame, false);
+    frames(1);
+    EXPECT_EQ(take(), (CallLog{"frame 3", "R:onFrame", "R:onAfterFrame"}));
+    r.restFrom(FrameCallback::Frame, true);
+    r.setEnabled(false);
+    r.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(take(), (CallLog{"R:onDisable", "R:onEnable", "frame 4", "R:onFrame", "R:onAfterFrame"}));
+    // Disabled, it joins no list whatever it asks.
+    r.setEnabled(false);
+    r.restFrom(FrameCallback::Frame, false);
+    frames(1);
+    EXPECT_EQ(take(), (CallLog{"R:onDisable", "frame 5"}));
+}
+
+TEST_F(FrameOrderTest, AComponentWokenDuringAWalkIsCalledAtMostOnceInIt)
+{
+    Recorder& a = recorder(node("A"), "A");
+    Rester& r = recorder<Rester>(node("R"), "R");
+    Recorder& b = recorder(node("B"), "B");
+    frames(1);
+    r.on("onFrame", [](Recorder& self) { static_cast<Rester&>(self).restFrom(FrameCallback::Frame, true); });
+    // Woken after its own call in the same walk: back to its place, not called again.
+    b.on("onFrame", [&r](Recorder&) { r.restFrom(FrameCallback::Frame, false); });
+    take();
+    frames(2);
+    EXPECT_EQ(frameCalls(take()), (CallLog{"frame 2", "A:onFrame", "R:onFrame", "B:onFrame", "frame 3", "A:onFrame",
+                                           "R:onFrame", "B:onFrame"}));
+    // Woken before its place comes up: called in the same walk.
+    b.on("onFrame", [](Recorder&) {});
+    a.on("onFrame", [&r](Recorder&) { r.restFrom(FrameCallback::Frame, false); });
+    frames(2);
+    const CallLog woken = frameCalls(take());
+    EXPECT_EQ(woken, (CallLog{"frame 4", "A:onFrame", "R:onFrame", "B:onFrame", "frame 5", "A:onFrame", "B:onFrame",
+                              "R:onFrame"}));
+    a.on("onFrame", [](Recorder&) {});
+    frames(1);
+    EXPECT_EQ(frameCalls(take()), (CallLog{"frame 6", "A:onFrame", "B:onFrame"}));
 }
 
 TEST_F(FrameOrderTest, DestructionQueuedByDestructionRunsInTheSameFlush)

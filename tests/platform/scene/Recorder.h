@@ -104,14 +104,15 @@ struct World {
         return n;
     }
 
-    /// A Recorder on `n` labelled `label`, wired to the log.
-    Recorder& recorder(SceneNode& n, std::string label)
+    /// A Recorder (or a type made from it) on `n` labelled `label`, wired to the log.
+    template <class R = Recorder>
+    R& recorder(SceneNode& n, std::string label)
     {
         // Attach by hand so the label and log are set before any callback can run.
-        auto made = detail::makeComponent<Recorder>();
+        auto made = detail::makeComponent<R>();
         made->label = std::move(label);
         made->log = &log;
-        Recorder& r = *made;
+        R& r = *made;
         n.attach(std::move(made));
         return r;
     }
