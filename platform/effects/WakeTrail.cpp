@@ -50,7 +50,11 @@ void WakeTrail::onStart() { scaleSprays(); }
 
 void WakeTrail::onFrame()
 {
-    if (!engine().options().particles) return;
+    if (!engine().options().particles) {
+        // Drawn only, and an engine without particles draws none: nothing to do, ever.
+        restFrom(FrameCallback::Frame, true);
+        return;
+    }
     const float dt = engine().time().deltaTime();
     if (!(dt > 0.0f)) return;
     const Vec3 at = node().position();
