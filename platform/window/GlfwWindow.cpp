@@ -89,8 +89,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const WindowSettings& settings, std
     glfwSwapInterval(settings.vsync ? 1 : 0);
     std::unique_ptr<GlfwWindow> window(new GlfwWindow(handle));
     glfwGetWindowPos(handle, &window->windowedX_, &window->windowedY_);
-    window->windowedWidth_ = settings.width;
-    window->windowedHeight_ = settings.height;
+    glfwGetWindowSize(handle, &window->windowedWidth_, &window->windowedHeight_);
     window->installCallbacks();
     return window;
 }
@@ -144,6 +143,20 @@ void GlfwWindow::installCallbacks()
     glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
         self(w)->events_.push_back({.kind = WindowEvent::Kind::Minimised, .on = iconified == GLFW_TRUE});
     });
+    // The placement is kept as the window system reports it, so the quit asks it nothing:
+    // each question waits for the server to finish the last frame's picture.
+    glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int x, int y) {
+        GlfwWindow* me = self(w);
+        if (me->fullscreen()) return;
+        me->windowedX_ = x;
+        me->windowedY_ = y;
+    });
+    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+        GlfwWindow* me = self(w);
+        if (me->fullscreen()) return;
+        me->windowedWidth_ = width;
+        me->windowedHeight_ = height;
+    });
     glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
         self(w)->events_.push_back({.kind = WindowEvent::Kind::Resized,
                                     .point = {static_cast<float>(width), static_cast<float>(height)}});
@@ -195,14 +208,7 @@ bool GlfwWindow::minimised() const { return glfwGetWindowAttrib(window_, GLFW_IC
 
 bool GlfwWindow::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
 
-WindowPlacement GlfwWindow::windowedPlacement() const
-{
-    if (fullscreen()) return {windowedX_, windowedY_, windowedWidth_, windowedHeight_};
-    WindowPlacement p;
-    glfwGetWindowPos(window_, &p.x, &p.y);
-    glfwGetWindowSize(window_, &p.width, &p.height);
-    return p;
-}
+WindowPlacement GlfwWindow::windowedPlacement() const { return {windowedX_, windowedY_, windowedWidth_, windowedHeight_}; }
 
 void GlfwWindow::toggleFullscreen()
 {
@@ -213,8 +219,6 @@ void GlfwWindow::toggleFullscreen()
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode) return;
-    glfwGetWindowPos(window_, &windowedX_, &windowedY_);
-    glfwGetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }
 

@@ -87,6 +87,8 @@ TEST(WindowResize, InterfaceFollowsTheWindow)
             const Vec2 want = sizes[next - 1];
             SCOPED_TRACE(::testing::Message() << want.x << " x " << want.y);
             EXPECT_EQ(window->framebufferSize(), want);
+            const WindowPlacement placed = window->windowedPlacement();
+            EXPECT_EQ(Vec2(static_cast<float>(placed.width), static_cast<float>(placed.height)), want) << "kept for the quit";
             const auto* canvas = engine.findComponent<Canvas>();
             EXPECT_NE(canvas, nullptr);
             if (canvas) {
@@ -123,10 +125,13 @@ TEST(WindowResize, InterfaceFollowsTheWindow)
     EXPECT_TRUE(window->fullscreen());
     EXPECT_EQ(window->framebufferSize(), Vec2(1280, 720));
     EXPECT_EQ(engine.findComponent<Canvas>()->windowSize(), Vec2(1280, 720));
+    const WindowPlacement behind = window->windowedPlacement();
+    EXPECT_EQ((std::pair{behind.width, behind.height}), (std::pair{1000, 600})) << "the window as it was";
     window->toggleFullscreen();
     settleFor(3);
     EXPECT_FALSE(window->fullscreen());
     EXPECT_EQ(window->framebufferSize(), Vec2(1000, 600));
+    EXPECT_EQ(window->windowedPlacement(), behind);
 
     // The left-right stick steers through the pointer, the start button starts the level.
     SceneNode* stick = engine.findPath("UI/InGame/Controls/JoystickLR");
