@@ -90,6 +90,11 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const WindowSettings& settings, std
     std::unique_ptr<GlfwWindow> window(new GlfwWindow(handle));
     glfwGetWindowPos(handle, &window->windowedX_, &window->windowedY_);
     glfwGetWindowSize(handle, &window->windowedWidth_, &window->windowedHeight_);
+    window->width_ = window->windowedWidth_;
+    window->height_ = window->windowedHeight_;
+    glfwGetFramebufferSize(handle, &window->framebufferWidth_, &window->framebufferHeight_);
+    window->focused_ = glfwGetWindowAttrib(handle, GLFW_FOCUSED) == GLFW_TRUE;
+    window->minimised_ = glfwGetWindowAttrib(handle, GLFW_ICONIFIED) == GLFW_TRUE;
     window->installCallbacks();
     return window;
 }
@@ -109,11 +114,8 @@ GlfwWindow* GlfwWindow::self(GLFWwindow* window)
 Vec2 GlfwWindow::toFramebuffer(double x, double y) const
 {
     // Cursor positions come in screen units; on a high-density screen the framebuffer has more pixels.
-    int ww = 0, wh = 0, fw = 0, fh = 0;
-    glfwGetWindowSize(window_, &ww, &wh);
-    glfwGetFramebufferSize(window_, &fw, &fh);
-    const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0;
-    const double sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+    const double sx = width_ > 0 ? static_cast<double>(framebufferWidth_) / width_ : 1.0;
+    const double sy = height_ > 0 ? static_cast<double>(framebufferHeight_) / height_ : 1.0;
     return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
 }
 
@@ -138,13 +140,17 @@ void GlfwWindow::installCallbacks()
         me->events_.push_back({.kind = WindowEvent::Kind::PointerMoved, .point = me->toFramebuffer(x, y)});
     });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
-        self(w)->events_.push_back({.kind = WindowEvent::Kind::Focus, .on = focused == GLFW_TRUE});
+        GlfwWindow* me = self(w);
+        me->focused_ = focused == GLFW_TRUE;
+        me->events_.push_back({.kind = WindowEvent::Kind::Focus, .on = me->focused_});
     });
     glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
-        self(w)->events_.push_back({.kind = WindowEvent::Kind::Minimised, .on = iconified == GLFW_TRUE});
+        GlfwWindow* me = self(w);
+        me->minimised_ = iconified == GLFW_TRUE;
+        me->events_.push_back({.kind = WindowEvent::Kind::Minimised, .on = me->minimised_});
     });
-    // The placement is kept as the window system reports it, so the quit asks it nothing:
-    // each question waits for the server to finish the last frame's picture.
+    // What the window system reports is kept, so neither a frame nor the quit asks it: each
+    // question waits for the server to finish the last frame's picture first.
     glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int x, int y) {
         GlfwWindow* me = self(w);
         if (me->fullscreen()) return;
@@ -153,12 +159,17 @@ void GlfwWindow::installCallbacks()
     });
     glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
         GlfwWindow* me = self(w);
+        me->width_ = width;
+        me->height_ = height;
         if (me->fullscreen()) return;
         me->windowedWidth_ = width;
         me->windowedHeight_ = height;
     });
     glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
-        self(w)->events_.push_back({.kind = WindowEvent::Kind::Resized,
+        GlfwWindow* me = self(w);
+        me->framebufferWidth_ = width;
+        me->framebufferHeight_ = height;
+        me->events_.push_back({.kind = WindowEvent::Kind::Resized,
                                     .point = {static_cast<float>(width), static_cast<float>(height)}});
     });
 }
@@ -188,9 +199,7 @@ void GlfwWindow::swapBuffers() { glfwSwapBuffers(window_); }
 
 Vec2 GlfwWindow::framebufferSize() const
 {
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return {static_cast<float>(framebufferWidth_), static_cast<float>(framebufferHeight_)};
 }
 
 void GlfwWindow::resize(int width, int height) { glfwSetWindowSize(window_, width, height); }
@@ -202,9 +211,9 @@ Vec2 GlfwWindow::position() const
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-bool GlfwWindow::focused() const { return glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE; }
+bool GlfwWindow::focused() const { return focused_; }
 
-bool GlfwWindow::minimised() const { return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE; }
+bool GlfwWindow::minimised() const { return minimised_; }
 
 bool GlfwWindow::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
 

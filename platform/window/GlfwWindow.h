@@ -92,6 +92,11 @@ private:
     GLFWwindow* window_;
     std::vector<WindowEvent> events_;
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 1280, windowedHeight_ = 720;
+    /// As the window system last reported them (see installCallbacks()).
+    int width_ = 1280, height_ = 720;
+    int framebufferWidth_ = 1280, framebufferHeight_ = 720;
+    bool focused_ = false;
+    bool minimised_ = false;
 };
 
 } // namespace wf
