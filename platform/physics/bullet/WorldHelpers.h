@@ -48,7 +48,10 @@ struct ChainKeys {
 
 inline ChainKeys chainKeys(const SceneNode& from, const SceneNode* stop)
 {
-    ChainKeys k{0x84222325cbf29ce4ull, 0x84222325cbf29ce4ull, stop == nullptr};
+    ChainKeys k{0, 0x84222325cbf29ce4ull, stop == nullptr};
+    // A node's revision only ever grows, so over an unchanged chain the sum of the revisions
+    // changes whenever any of them does: it needs no mixing of its own.
+    std::uint64_t revisions = 0;
     for (const SceneNode* n = &from; n; n = n->parent()) {
         if (n == stop) {
             k.reachedStop = true;
@@ -56,9 +59,9 @@ inline ChainKeys chainKeys(const SceneNode& from, const SceneNode* stop)
         }
         const ObjectId id = n->id();
         k.structure = mix(k.structure, (static_cast<std::uint64_t>(id.index) << 32) | id.generation);
-        k.pose = mix(k.pose, n->transformRevision());
+        revisions += n->transformRevision();
     }
-    k.pose = mix(k.pose, k.structure);
+    k.pose = mix(revisions, k.structure);
     return k;
 }
 
