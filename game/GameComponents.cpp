@@ -5,6 +5,7 @@
 #include "game/camera/SquareViewport.h"
 #include "game/camera/FollowCharacter.h"
 #include "game/camera/GUIManager.h"
+#include "game/camera/LevelEndShot.h"
 #include "game/camera/LookAtTarget.h"
 #include "game/camera/OffsetTexture.h"
 #include "game/camera/Player.h"
@@ -47,6 +48,7 @@ void registerGameComponents(ComponentRegistry& registry)
     registry.add<SquareViewport>("SquareViewport");
     registry.add<SpeedFieldOfView>("SpeedFieldOfView");
     registry.add<StuntCamera>("StuntCamera");
+    registry.add<LevelEndShot>("LevelEndShot");
     registry.add<FollowCharacter>("FollowCharacter");
     registry.add<GUIManager>("GUIManager");
     registry.add<OffsetTexture>("OffsetTexture");

@@ -93,6 +93,8 @@ void WebRunner::runLine(std::string line) { pendingLines_.push_back(std::move(li
 
 std::string WebRunner::buttonAt(double cssX, double cssY)
 {
+    // A full-screen ad takes every press (WindowLoop::handleEvents): no button lies in reach.
+    if (AdNetworks* ads = AdNetworks::find(*engine_); ads && ads->covering()) return {};
     ButtonWidget* button = buttonAtWindowPoint(*engine_, canvas_->toBuffer(cssX, cssY));
     return button ? button->node().path() : std::string();
 }

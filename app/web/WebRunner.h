@@ -48,7 +48,7 @@ public:
     /// Runs `line` (a protocol line without its time) before the next frame.
     void runLine(std::string line);
     /// The path of the button a press at this page point (CSS pixels from the canvas's top
-    /// left) would go to; empty for none.
+    /// left) would go to; empty for none, and while a full-screen ad takes every press.
     [[nodiscard]] std::string buttonAt(double cssX, double cssY);
     /// A part of the page laid over the canvas (its full-screen button), `cssWidth` x
     /// `cssHeight` CSS pixels against the canvas's corner or edge at `anchorX`, `anchorY`

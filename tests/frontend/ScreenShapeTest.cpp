@@ -144,6 +144,43 @@ TEST(ScreenShapes, EveryFrontEndScreenFitsEveryShape)
     }
 }
 
+TEST(ScreenShapes, SettingsOpenLeavesNoMenuButtonBehindItInReach)
+{
+    // Upright, the box's top edge crosses PLAY: the half still in view must not answer, nor
+    // EXIT and PRIVACY POLICY below the box, on any shape.
+    FrontendRig rig;
+    rig.loadFrontend();
+    ASSERT_TRUE(rig.runUntil([&] { return rig.active("Mainmenu/MMPanel"); }, 10.0));
+    rig.run(2.0);
+    ASSERT_TRUE(rig.click("Mainmenu/MMPanel/Settings"));
+    rig.run(1.0);
+    const SceneNode& menu = rig.node("Mainmenu/MMPanel");
+    const SceneNode& settings = rig.node("Mainmenu/SettingsPanel");
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        setWindowSize(rig.engine, shape.window);
+        int probed = 0;
+        forEachNode(rig.engine, [&](SceneNode& n) {
+            const auto* button = n.getComponent<ButtonWidget>();
+            if (!button || !button->enabled() || !n.activeInHierarchy() || !within(n, menu)) return;
+            const UIPlacement p = placementOf(n);
+            if (!p.canvas || p.hidden) return;
+            ++probed;
+            // A 5 x 5 grid over the button, edges included.
+            for (int i = 0; i <= 4; ++i) {
+                for (int j = 0; j <= 4; ++j) {
+                    const Vec2 at{p.rect.x + p.rect.width * 0.25f * static_cast<float>(i),
+                                  p.rect.y + p.rect.height * 0.25f * static_cast<float>(j)};
+                    const ButtonWidget* hit = buttonAtWindowPoint(rig.engine, p.canvas->toWindow(at));
+                    EXPECT_TRUE(!hit || within(hit->node(), settings))
+                        << hit->node().path() << " answers at " << at.x << "," << at.y << " behind the settings";
+                }
+            }
+        });
+        EXPECT_GE(probed, 4) << "the menu's buttons were not found";
+    }
+}
+
 TEST(ScreenShapes, TheConsentDialogFitsEveryShape)
 {
     FrontendRig rig(/*settleConsent=*/false);
