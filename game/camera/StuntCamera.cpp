@@ -20,6 +20,18 @@ constexpr float kSpinLevelPart = 0.5f;
 constexpr float kTiny = 1e-4f;
 constexpr float kGone = 1e-3f;
 
+/// The first T on `on`, as getComponent finds it, looked up only when `kept` no longer names
+/// one there: a destroyed component's handle stops resolving, and one added later comes after
+/// it, so a kept live one is still the first.
+template <class T>
+const T* firstOn(const SceneNode& on, Handle<T>& kept)
+{
+    const T* found = kept.get();
+    if (found && &found->node() == &on) return found;
+    kept = Handle<T>(on.getComponent<T>());
+    return kept.get();
+}
+
 Vec3 levelUnit(Vec3 v, Vec3 fallback)
 {
     const Vec3 level{v.x, 0.0f, v.z};
@@ -52,13 +64,13 @@ void StuntCamera::onAfterFrame()
 {
     const float dt = engine().time().deltaTime();
     if (!(dt > 0.0f)) return;
-    const AutoFollowCamera* chase = node().getComponent<AutoFollowCamera>();
+    const AutoFollowCamera* chase = firstOn(node(), chase_);
     SceneNode* target = chase && chase->enabled() ? chase->target() : nullptr;
     if (!target) {
         blend_ = 0.0f;
         return;
     }
-    const JetSkiController* rider = target->getComponent<JetSkiController>();
+    const JetSkiController* rider = firstOn(*target, rider_);
     const bool flipping = rider && rider->inStunt;
     if (!flipping && blend_ == 0.0f) {
         // Between flips the chase camera's pose stands as it is.

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/core/Handle.h"
 #include "platform/math/Types.h"
 #include "platform/registry/ComponentRegistry.h"
 #include "platform/scene/ScriptComponent.h"
 
 namespace wf {
+
+class AutoFollowCamera;
+class JetSkiController;
 
 /// Swings this node's chase camera round while the jet ski it follows flips, so the turn is
 /// watched from along its axis and a little above it: a front or back flip side-on, a roll
@@ -42,6 +46,10 @@ private:
     float blend_ = 0.0f;
     Vec3 axis_{0.0f};
     Vec3 view_{0.0f, 0.0f, -1.0f};
+    /// The node's chase camera and its target's rider, kept between frames: finding them
+    /// walks the components.
+    Handle<AutoFollowCamera> chase_;
+    Handle<JetSkiController> rider_;
 };
 
 } // namespace wf

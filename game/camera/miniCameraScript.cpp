@@ -26,8 +26,8 @@ void hoverOver(SceneNode& follower, const SceneNode& target)
     const Vec3 at = target.position();
     // Its own heading is replaced, so only its pitch and roll are read.
     const Tilt own = tiltOf(follower.rotation());
-    follower.setPosition({at.x, follower.position().y, at.z});
-    follower.setEulerAngles({own.pitch, target.heading(), own.roll});
+    // One write of the pose: the same sums as setting position and angles in turn.
+    follower.setPositionAndRotation({at.x, follower.position().y, at.z}, eulerToQuat({own.pitch, target.heading(), own.roll}));
 }
 
 } // namespace wf

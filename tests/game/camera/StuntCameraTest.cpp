@@ -64,6 +64,16 @@ float degreesAbove(const RideRig& rig)
     return std::asin(d.y) * kRadToDeg;
 }
 
+/// The autopilot rides level 2 to its ramp and through the stunt gate beyond, which front
+/// flips the jet ski in the slow-motion cinematic.
+void rideToTheRampFlip(RideRig& rig)
+{
+    ASSERT_TRUE(rig.loaded());
+    rig.engine.find("GameManager")->getComponent<GameController>()->GameStart();
+    for (int i = 0; i < 60 * 30 && !rig.ski().inStunt; ++i) rig.frame();
+    ASSERT_TRUE(rig.ski().inStunt) << "no flip within 30 s";
+}
+
 TEST(StuntCamera, NoFlipShowsTheCameraTheHullsUnderside)
 {
     // From straight behind and a little above (the chase camera's place), a front flip turns
@@ -109,17 +119,51 @@ TEST(StuntCamera, NoFlipShowsTheCameraTheHullsUnderside)
 
 TEST(StuntCamera, TheRampFlipOfLevelTwoIsWatchedSideOn)
 {
-    // The autopilot rides level 2 to its ramp and through the stunt gate beyond, which front
-    // flips the jet ski in the slow-motion cinematic; the chase camera is the view drawn then.
+    // The chase camera is the view drawn in the ramp flip's slow-motion cinematic.
     RideRig rig(2, 2, true);
-    ASSERT_TRUE(rig.loaded());
-    rig.engine.find("GameManager")->getComponent<GameController>()->GameStart();
-    for (int i = 0; i < 60 * 30 && !rig.ski().inStunt; ++i) rig.frame();
-    ASSERT_TRUE(rig.ski().inStunt) << "no flip within 30 s";
+    ASSERT_NO_FATAL_FAILURE(rideToTheRampFlip(rig));
     const FlipWatch w = watchFlip(rig);
     EXPECT_GT(w.frames, 4 * 60) << "a flip in the slow motion lasts 5 s";
     EXPECT_GT(w.least, -0.5f);
     EXPECT_GT(degreesOffBehind(rig), 60.0f) << "the camera is still behind the jet ski";
+}
+
+TEST(StuntCamera, MidFlipItFollowsWhatItsChaseCameraFollowsNow)
+{
+    // The swing goes by the chase camera and its target as they are this frame: turned to a
+    // node with no rider it eases out, turned back it swings in again, and without the chase
+    // camera it lets go at once.
+    RideRig rig(2, 2, true);
+    ASSERT_NO_FATAL_FAILURE(rideToTheRampFlip(rig));
+    SceneNode& camera = *rig.engine.findPath("Cameras/PlayerCamera");
+    const StuntCamera& swing = *camera.getComponent<StuntCamera>();
+    AutoFollowCamera& chase = *camera.getComponent<AutoFollowCamera>();
+    SceneNode* const jetSki = chase.target();
+    ASSERT_NE(jetSki, nullptr);
+    auto runFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) rig.frame();
+    };
+    runFrames(30);
+    const float swungIn = swing.blend();
+    ASSERT_GT(swungIn, 0.5f);
+
+    // Slow motion eases it out over seconds: each frame less than the one before.
+    chase.setTarget(rig.engine.find("GameManager"));
+    float before = swungIn;
+    for (int i = 0; i < 30; ++i) {
+        rig.frame();
+        ASSERT_LT(swing.blend(), before) << "frame " << i << " on a target with no rider";
+        before = swing.blend();
+    }
+    ASSERT_TRUE(rig.ski().inStunt) << "the flip is still on";
+
+    chase.setTarget(jetSki);
+    runFrames(30);
+    EXPECT_GT(swing.blend(), before) << "swung in again on the flipping jet ski";
+
+    rig.engine.destroyImmediate(chase);
+    rig.frame();
+    EXPECT_EQ(swing.blend(), 0.0f) << "no chase camera, no swing";
 }
 
 } // namespace
