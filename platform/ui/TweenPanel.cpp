@@ -36,6 +36,7 @@ void TweenPanel::toggle()
     // An instant animation settles here, so a caller sees the new state at once.
     const float duration = open_ ? openDuration_ : closeDuration_;
     if (!(duration > 0.0f)) progress_ = open_ ? 1.0f : 0.0f;
+    if (isAnimating()) restFrom(FrameCallback::Frame, false);
 }
 
 void TweenPanel::close()
@@ -55,7 +56,11 @@ float TweenPanel::progress() const
 
 void TweenPanel::onFrame()
 {
-    if (!isAnimating()) return;
+    if (!isAnimating()) {
+        // A settled panel moves again only when toggled, which puts it back on the frame list.
+        restFrom(FrameCallback::Frame, true);
+        return;
+    }
     const float duration = open_ ? openDuration_ : closeDuration_;
     if (!(duration > 0.0f) || !std::isfinite(duration)) {
         progress_ = open_ ? 1.0f : 0.0f;

@@ -101,6 +101,35 @@ TEST_F(TweenPanelTest, ZeroDurationSettlesAtOnceAndDeactivationSettlesAtTheEnd)
     EXPECT_TRUE(b.isOpen());
 }
 
+TEST_F(TweenPanelTest, APanelSettledForManyFramesStillAnimatesWhenToggledOrClosed)
+{
+    // A settled panel sits out the frames until it is toggled: each way of setting it moving
+    // again must bring it back, also after its node went off and on in between.
+    SceneNode& n = node("Panel");
+    TweenPanel& panel = panelOn(n, 0.5f, 0.5f);
+    run(1.0f);
+    ASSERT_FALSE(panel.isAnimating());
+
+    panel.toggle();
+    run(0.25f);
+    EXPECT_NEAR(panel.progress(), 0.5f, 1e-3f) << "opened after resting closed";
+    run(1.0f);
+    EXPECT_FLOAT_EQ(panel.progress(), 1.0f);
+
+    panel.close();
+    run(0.25f);
+    EXPECT_NEAR(panel.progress(), 0.5f, 1e-3f) << "closed after resting open";
+    run(1.0f);
+    EXPECT_FLOAT_EQ(panel.progress(), 0.0f);
+
+    n.setActive(false);
+    n.setActive(true);
+    run(1.0f);
+    panel.toggle();
+    run(0.25f);
+    EXPECT_NEAR(panel.progress(), 0.5f, 1e-3f) << "opened after its node was off and on";
+}
+
 TEST_F(TweenPanelTest, EffectsShowEachKindClosedAndOpen)
 {
     const Rect canvas{0.0f, 0.0f, 1920.0f, 1080.0f};
